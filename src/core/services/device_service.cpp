@@ -1,0 +1,12 @@
+#include "device_service.h"
+
+#include <QCryptographicHash>
+
+QString DeviceService::_codeFrom(const QString& id) {
+    const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Md5);
+    const QByteArray alphabet(codeAlphabet);
+    QString code;
+    for (int i = 0; i < 6; ++i)
+        code += QLatin1Char(alphabet.at(quint8(digest.at(i)) % alphabet.size()));
+    return code;
+}

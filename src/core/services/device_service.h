@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The device as the service sees it: its identifier, the once-per-run device report and the short
+// display code that notices can show.
+class DeviceService {
+public:
+    // The display code, "" until derived by ensureTjmCode.
+    static const QString& tjmCode() { return s_tjmCode; }
+    static void setTjmCode(const QString& code) { s_tjmCode = code; }
+
+    // Six characters of the unambiguous alphabet, taken from the MD5 digest of `id`.
+    static QString _codeFrom(const QString& id);
+    static constexpr const char* codeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+
+private:
+    static inline QString s_tjmCode;
+};

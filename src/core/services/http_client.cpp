@@ -1,0 +1,112 @@
+#include "http_client.h"
+
+#include "helpers/config.h"
+
+#include <QCoroNetworkReply>
+#include <QDebug>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <memory>
+
+void HttpResponse::logFailedStatus() const { qInfo().noquote() << "Request failed with status: " + QString::number(status); }
+
+QNetworkAccessManager* HttpClient::manager() {
+    static QNetworkAccessManager* instance = new QNetworkAccessManager();
+    return instance;
+}
+
+QUrl HttpClient::apiUrl(const QString& path) { return QUrl(Config::apiUrl() + path); }
+
+QByteArray HttpClient::urlEncoded(const FormFields& fields) {
+    QByteArray body;
+    for (const auto& [name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+    QNetworkRequest networkRequest(request.url);
+    if ((request.headers & JsonHeader) && request.body != HttpRequest::Body::Multipart)
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (request.headers & BearerHeader)
+        networkRequest.setRawHeader("Authorization", "Bearer " + request.token.toUtf8());
+    if (request.headers & AcceptJsonHeader)
+        networkRequest.setRawHeader("Accept", "application/json");
+
+    QNetworkReply* rawReply = nullptr;
+    switch (request.body) {
+    case HttpRequest::Body::None:
+        rawReply = manager()->sendCustomRequest(networkRequest, request.method);
+        break;
+    case HttpRequest::Body::Json:
+        rawReply = manager()->sendCustomRequest(networkRequest, request.method, request.json);
+        break;
+    case HttpRequest::Body::UrlEncoded:
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                 QByteArrayLiteral("application/x-www-form-urlencoded"));
+        rawReply = manager()->sendCustomRequest(networkRequest, request.method, urlEncoded(request.fields));
+        break;
+    case HttpRequest::Body::Multipart: {
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& [name, value] : request.fields) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"%1\"").arg(name));
+            part.setBody(value.toUtf8());
+            multipart->append(part);
+        }
+        rawReply = manager()->sendCustomRequest(networkRequest, request.method, multipart);
+        multipart->setParent(rawReply);
+        break;
+    }
+    }
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rawReply,
+                                                                   [](QNetworkReply* r) {
+        r->disconnect();
+        r->deleteLater();
+    });
+    HttpResponse response;
+    bool tooLarge = false;
+    QObject::connect(rawReply, &QNetworkReply::downloadProgress, rawReply,
+                     [rawReply, &tooLarge, max = request.maxReplyBytes](qint64 received, qint64) {
+                         if (received > max && !tooLarge) {
+                             tooLarge = true;
+                             rawReply->abort();
+                         }
+                     });
+
+    const bool finished = co_await qCoro(rawReply).waitForFinished(request.timeLimit.value_or(std::chrono::milliseconds(-1)));
+    if (!finished) {
+        rawReply->abort();
+        response.timedOut = true;
+        response.error = QStringLiteral("the request timed out after %1 ms").arg(request.timeLimit->count());
+        co_return response;
+    }
+    if (tooLarge) {
+        response.error = QStringLiteral("the reply is larger than %1 bytes").arg(request.maxReplyBytes);
+        co_return response;
+    }
+    response.status = rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.reason = rawReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (response.status == 0) {
+        response.error = rawReply->errorString();
+        co_return response;
+    }
+    // A reply cut short by a reset connection is not a reply.
+    const auto error = rawReply->error();
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
+        response.status = 0;
+        response.error = rawReply->errorString();
+        co_return response;
+    }
+    response.body = rawReply->readAll();
+    co_return response;
+}
