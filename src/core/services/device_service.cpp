@@ -10,3 +10,9 @@ QString DeviceService::_codeFrom(const QString& id) {
         code += QLatin1Char(alphabet.at(quint8(digest.at(i)) % alphabet.size()));
     return code;
 }
+
+QCoro::Task<> DeviceService::report() { co_return; }
+
+QCoro::Task<QString> DeviceService::ensureTjmCode() { co_return s_tjmCode; }
+
+QCoro::Task<QString> DeviceService::_deviceId() { co_return QString(); }

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 
 // The device as the service sees it: its identifier, the once-per-run device report and the short
 // display code that notices can show.
 class DeviceService {
 public:
+    // Reports the device to the service once per run; every failure is ignored.
+    static QCoro::Task<> report();
+    // The display code, deriving it on first use; "" when it cannot be derived.
+    static QCoro::Task<QString> ensureTjmCode();
+    // The system's machine identifier, else the install identifier kept in the box "device".
+    static QCoro::Task<QString> _deviceId();
+
     // The display code, "" until derived by ensureTjmCode.
     static const QString& tjmCode() { return s_tjmCode; }
     static void setTjmCode(const QString& code) { s_tjmCode = code; }
@@ -16,4 +24,5 @@ public:
 
 private:
     static inline QString s_tjmCode;
+    static inline bool s_reported = false;
 };

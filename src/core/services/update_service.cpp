@@ -36,3 +36,7 @@ bool UpdateService::isNewer(const QString& remote, const QString& local, const Q
         return false;
     return readInt(pieces.at(1)) > readInt(localBuild);
 }
+
+QCoro::Task<> UpdateService::checkAndPrompt(UpdatePrompt prompt) { co_return; }
+
+QCoro::Task<std::optional<AppUpdate>> UpdateService::_fetch() { co_return std::nullopt; }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "models/popup_notice.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <functional>
+
+// Shows one notice as a modal dialog and completes when it is closed.
+using NoticePresenter = std::function<QCoro::Task<>(const PopupNotice& notice)>;
+
+// The service's notices: fetched once per run, shown when due, recorded as shown, videos cached.
+class PopupService {
+public:
+    static QCoro::Task<> showIfNeeded(NoticePresenter present);
+    static QCoro::Task<QList<PopupNotice>> _fetch();
+
+private:
+    static inline bool s_started = false;
+};
