@@ -1,23 +1,366 @@
 #include "api_services.h"
 
+#include "helpers/config.h"
+#include "helpers/country.h"
+#include "helpers/device_info.h"
+#include "helpers/json_array_elements.h"
+#include "helpers/log_redaction.h"
+#include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
+#include "models/psiphon_config.h"
+#include "services/http_client.h"
+#include "services/vpn/vpn_backend.h"
 
-APIs::APIs(QObject* parent) : Controller(parent), m_token(Pref::token()) {}
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kTcp = QStringLiteral("Open VPN (TCP)");
+const QString kUdp = QStringLiteral("Open VPN (UDP)");
+
+// Decoding a large catalogue yields to the event loop this often, so the window stays responsive.
+constexpr qint64 kDecodeSliceNs = 8'000'000;
+
+} // namespace
+
+APIs::APIs(QObject* parent) : Controller(parent), m_token(Pref::isOpen() ? Pref::token() : QString()) {}
+
 APIs::~APIs() = default;
 
-void APIs::onInit() {}
-QCoro::Task<> APIs::loadServers() { co_return; }
-QCoro::Task<> APIs::refreshServersIfStale() { co_return; }
-QCoro::Task<> APIs::loadData() { co_return; }
-QCoro::Task<> APIs::loadPsiphonConfig() { co_return; }
-QCoro::Task<> APIs::refreshAccount() { co_return; }
-QCoro::Task<> APIs::storeDataUage() { co_return; }
-QCoro::Task<> APIs::updateUserStatus(bool) { co_return; }
-QCoro::Task<> APIs::getIPDetails(IPDetails*) { co_return; }
-QString APIs::getDeviceId() { return QStringLiteral("null"); }
-QString APIs::getDeviceName() { return QString(); }
-VpnList APIs::_usable(const VpnList& list) const { return list; }
-void APIs::_ensureSelectedServer() {}
-QCoro::Task<> APIs::_loadServers() { co_return; }
-QCoro::Task<> APIs::postReport(const QString&, const QList<std::pair<QString, QString>>&) { co_return; }
-void APIs::setLoading(bool loading) { m_isLoading = loading; emit changed(); }
+void APIs::onInit() {
+    loadData();
+    loadServers();
+    refreshAccount();
+    loadPsiphonConfig();
+}
+
+void APIs::setLoading(bool loading) {
+    m_isLoading = loading;
+    emit changed();
+}
+
+QCoro::Task<> APIs::loadServers() {
+    QPointer<APIs> self(this);
+    if (m_serversInFlight) {
+        co_await qCoro(this, &APIs::serversLoadFinished);
+        co_return;
+    }
+    m_serversInFlight = true;
+    co_await _loadServers();
+    if (!self)
+        co_return;
+    m_serversInFlight = false;
+    emit serversLoadFinished();
+}
+
+QCoro::Task<> APIs::refreshServersIfStale() {
+    if (m_serversLoadedAt && m_serversLoadedAt->msecsTo(QDateTime::currentDateTime()) < 60'000)
+        co_return;
+    co_await loadServers();
+}
+
+QCoro::Task<> APIs::_loadServers() {
+    QPointer<APIs> self(this);
+    setLoading(true);
+    HttpRequest request;
+    request.url = HttpClient::apiUrl(QStringLiteral("server/all"));
+    request.headers = JsonHeader | BearerHeader;
+    request.token = m_token;
+    request.timeLimit = 15s;
+    const HttpResponse response = co_await HttpClient::send(request);
+    if (!self)
+        co_return;
+
+    if (!response.gotReply()) {
+        qInfo().noquote() << "Error loading servers: " + response.error;
+    } else if (response.status != 200) {
+        response.logFailedStatus();
+    } else {
+        try {
+            // Element by element, pausing now and then: a catalogue of thousands of servers must not
+            // freeze the window.
+            VpnList servers;
+            QElapsedTimer slice;
+            slice.start();
+            const auto elements = jsonArrayElements(response.body);
+            for (const auto& [offset, length] : elements) {
+                const char* begin = response.body.constData() + offset;
+                const Json item = Json::parse(begin, begin + length);
+                json::requireObject(item, "server");
+                const QString type = json::anyText(item, "server_type", QString());
+                if (type == kTcp || type == kUdp)
+                    servers.append(Vpn::fromJson(item));
+                if (slice.nsecsElapsed() > kDecodeSliceNs) {
+                    co_await QCoro::sleepFor(0ms);
+                    if (!self)
+                        co_return;
+                    slice.restart();
+                }
+            }
+            m_servers = std::move(servers);
+            m_serversLoadedAt = QDateTime::currentDateTime();
+            _ensureSelectedServer();
+        } catch (const std::exception& e) {
+            qInfo().noquote() << "Error loading servers: " + QString::fromUtf8(e.what());
+        }
+    }
+    setLoading(false);
+}
+
+VpnList APIs::_usable(const VpnList& list) const {
+    if (!Pref::settingsModel().hideChina)
+        return list;
+    VpnList usable;
+    for (const Vpn& server : list) {
+        if (!isChinaNode(server))
+            usable.append(server);
+    }
+    return usable;
+}
+
+void APIs::_ensureSelectedServer() {
+    if (m_servers.isEmpty())
+        return;
+    if (m_connection && m_connection->vpnState() != VpnStage::disconnected)
+        return;
+    const Vpn saved = Pref::vpn();
+    const VpnList usable = _usable(m_servers);
+    if (usable.isEmpty())
+        return;
+
+    const Vpn* match = nullptr;
+    auto firstWhere = [&usable](auto predicate) -> const Vpn* {
+        for (const Vpn& server : usable) {
+            if (predicate(server))
+                return &server;
+        }
+        return nullptr;
+    };
+    if (!saved.id.isEmpty()) {
+        match = firstWhere([&](const Vpn& s) { return s.id == saved.id && s.serverIp == saved.serverIp; });
+        if (!match && !saved.serverIp.isEmpty() && saved.serverIp != QLatin1String("null")) {
+            match = firstWhere(
+                [&](const Vpn& s) { return s.serverIp == saved.serverIp && s.countryCode == saved.countryCode; });
+        }
+        if (!match)
+            match = firstWhere([&](const Vpn& s) { return s.countryCode.toUpper() == saved.countryCode.toUpper(); });
+    }
+    VpnList pool;
+    if (!match) {
+        for (const Vpn& server : usable) {
+            if (!isChinaNode(server))
+                pool.append(server);
+        }
+        if (pool.isEmpty())
+            pool = usable;
+        RegionCounts counts;
+        for (const Vpn& server : pool) {
+            const QString code = server.countryCode.toUpper();
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == code; });
+            if (it == counts.end())
+                counts.append({code, 1});
+            else
+                ++it->second;
+        }
+        const QString region = nearestRegion(counts).value_or(QString());
+        match = &pool.first();
+        for (const Vpn& server : pool) {
+            if (server.countryCode.toUpper() == region) {
+                match = &server;
+                break;
+            }
+        }
+    }
+
+    if (match->id == saved.id && match->serverIp == saved.serverIp && match->serverAddress == saved.serverAddress &&
+        match->username == saved.username && match->password == saved.password)
+        return;
+    const Vpn chosen = *match;
+    Pref::setVpn(chosen);
+    if (m_connection)
+        m_connection->setSelectedVpn(chosen);
+}
+
+QCoro::Task<> APIs::loadData() {
+    QPointer<APIs> self(this);
+    setLoading(true);
+    HttpRequest request;
+    request.url = HttpClient::apiUrl(QStringLiteral("setting-data"));
+    request.headers = JsonHeader | BearerHeader;
+    request.token = m_token;
+    const HttpResponse response = co_await HttpClient::send(request);
+    if (!self)
+        co_return;
+
+    if (!response.gotReply()) {
+        qInfo().noquote() << "Error fetching default server: " + response.error;
+    } else if (response.status != 200) {
+        response.logFailedStatus();
+    } else {
+        try {
+            const Json reply = json::parse(response.body);
+            json::requireObject(reply, "settings reply");
+            if (reply.empty()) {
+                MyDialogs::error(QStringLiteral("No data found in response."));
+                qInfo().noquote() << "No data found in response.";
+            } else {
+                Pref::setSettingsModel(SettingsModel::fromJson(reply));
+                if (!Pref::isIntro()) {
+                    Pref::setIsIntro(true);
+                    emit changed();
+                }
+            }
+        } catch (const std::exception& e) {
+            qInfo().noquote() << "Error fetching default server: " + QString::fromUtf8(e.what());
+        }
+    }
+    setLoading(false);
+}
+
+QCoro::Task<> APIs::loadPsiphonConfig() {
+    QPointer<APIs> self(this);
+    HttpRequest request;
+    request.url = HttpClient::apiUrl(QStringLiteral("psiphon-config"));
+    request.headers = JsonHeader;
+    request.timeLimit = 15s;
+    const HttpResponse response = co_await HttpClient::send(request);
+    if (!self)
+        co_return;
+    if (!response.gotReply()) {
+        qInfo().noquote() << "Error loading psiphon config: " + response.error;
+        co_return;
+    }
+    if (response.status != 200)
+        co_return;
+    try {
+        const Json reply = json::parse(response.body);
+        json::requireObject(reply, "psiphon config");
+        Pref::setPsiphonConfigJson(QString::fromUtf8(response.body));
+        PsiphonConfig::fromJson(reply);
+        emit changed();
+    } catch (const std::exception& e) {
+        qInfo().noquote() << "Error loading psiphon config: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> APIs::refreshAccount() {
+    if (!Pref::isLoggedIn())
+        co_return;
+    QPointer<APIs> self(this);
+    const QString userId = Pref::userModel().id;
+    qInfo().noquote() << "user id: " + userId;
+    setLoading(true);
+    HttpRequest request;
+    request.url = HttpClient::apiUrl(QStringLiteral("users/") + userId);
+    request.headers = JsonHeader | BearerHeader;
+    request.token = m_token;
+    const HttpResponse response = co_await HttpClient::send(request);
+    if (!self)
+        co_return;
+
+    if (!response.gotReply()) {
+        qInfo().noquote() << "Error fetching default server: " + response.error;
+    } else if (response.status != 200) {
+        response.logFailedStatus();
+    } else {
+        try {
+            const Json reply = json::parse(response.body);
+            json::requireObject(reply, "account reply");
+            qInfo().noquote() << redactedForLog(reply);
+            const Json* status = json::find(reply, "status");
+            if (status && status->is_number() && status->get<double>() == 0) {
+                Pref::setUserModel(UserModel::fromJson(reply));
+                Pref::setTotalDataUsage(json::integer(reply, "data_use", Pref::totalDataUsage()));
+                Pref::setTotalConnectionTime(json::integer(reply, "time_duration", Pref::totalConnectionTime()));
+                emit changed();
+            }
+        } catch (const std::exception& e) {
+            qInfo().noquote() << "Error fetching default server: " + QString::fromUtf8(e.what());
+        }
+    }
+    setLoading(false);
+}
+
+QCoro::Task<> APIs::postReport(const QString& path, const FormFields& fields) {
+    QPointer<APIs> self(this);
+    setLoading(true);
+    HttpRequest request;
+    request.method = "POST";
+    request.url = HttpClient::apiUrl(path);
+    request.headers = JsonHeader | BearerHeader;
+    request.token = m_token;
+    request.body = HttpRequest::Body::Multipart;
+    request.fields = fields;
+    const HttpResponse response = co_await HttpClient::send(request);
+    if (!self)
+        co_return;
+    if (!response.gotReply()) {
+        qInfo().noquote() << "Error save data to server: " + response.error;
+    } else if (response.status != 200) {
+        qInfo().noquote() << response.reason;
+        response.logFailedStatus();
+    } else {
+        try {
+            const Json reply = json::parse(response.body);
+            json::requireObject(reply, "report reply");
+            qInfo().noquote() << redactedForLog(reply);
+        } catch (const std::exception& e) {
+            qInfo().noquote() << "Error save data to server: " + QString::fromUtf8(e.what());
+        }
+    }
+    setLoading(false);
+}
+
+QCoro::Task<> APIs::storeDataUage() {
+    if (!Pref::isLoggedIn())
+        co_return;
+    // Built before the co_await: g++ 12 mishandles braced lists inside co_await expressions.
+    const FormFields fields = {{QStringLiteral("user_id"), Pref::userModel().id},
+                               {QStringLiteral("data_use"), QString::number(Pref::totalDataUsage())},
+                               {QStringLiteral("time_duration"), QString::number(Pref::totalConnectionTime())}};
+    co_await postReport(QStringLiteral("save-data"), fields);
+}
+
+QCoro::Task<> APIs::updateUserStatus(bool active) {
+    if (!Pref::isLoggedIn())
+        co_return;
+    const FormFields fields = {{QStringLiteral("user_id"), Pref::userModel().id},
+                               {QStringLiteral("active"), active ? QStringLiteral("1") : QStringLiteral("0")}};
+    co_await postReport(QStringLiteral("user-active"), fields);
+}
+
+QCoro::Task<std::optional<IPDetails>> APIs::getIPDetails() {
+    QPointer<APIs> self(this);
+    HttpRequest request;
+    request.url = QUrl(Config::ipLookupUrl());
+    const HttpResponse response = co_await HttpClient::send(request);
+    if (!self)
+        co_return std::nullopt;
+    try {
+        if (!response.gotReply())
+            throw JsonReadError(response.error.toStdString());
+        const Json reply = json::parse(response.body);
+        qInfo().noquote() << json::qstr(reply.dump());
+        co_return IPDetails::fromJson(reply);
+    } catch (const std::exception& e) {
+        const QString error = QString::fromUtf8(e.what());
+        MyDialogs::error(error);
+        qInfo().noquote() << "\ngetIPDetailsE: " + error;
+    }
+    co_return std::nullopt;
+}
+
+QString APIs::getDeviceId() {
+    const QString id = DeviceInfo::current().machineId;
+    return id.isEmpty() ? QStringLiteral("null") : id;
+}
+
+QString APIs::getDeviceName() { return DeviceInfo::current().name; }

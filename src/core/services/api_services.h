@@ -43,8 +43,9 @@ public:
     QCoro::Task<> refreshAccount();
     QCoro::Task<> storeDataUage();
     QCoro::Task<> updateUserStatus(bool active);
-    // Looks up the public address; the result lands in `target`. Never fails.
-    QCoro::Task<> getIPDetails(IPDetails* target);
+    // Looks up the public address. Never fails: on failure the error is shown and nothing returned,
+    // so the caller keeps what it showed.
+    QCoro::Task<std::optional<IPDetails>> getIPDetails();
 
     static QString getDeviceId();
     static QString getDeviceName();

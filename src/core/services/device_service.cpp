@@ -1,6 +1,15 @@
 #include "device_service.h"
 
+#include "helpers/device_info.h"
+#include "helpers/pref.h"
+#include "services/http_client.h"
+
 #include <QCryptographicHash>
+#include <QRandomGenerator>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 QString DeviceService::_codeFrom(const QString& id) {
     const QByteArray digest = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Md5);
@@ -11,8 +20,51 @@ QString DeviceService::_codeFrom(const QString& id) {
     return code;
 }
 
-QCoro::Task<> DeviceService::report() { co_return; }
+QCoro::Task<QString> DeviceService::_deviceId() {
+    const QString machineId = DeviceInfo::current().machineId;
+    if (!machineId.isEmpty())
+        co_return machineId;
+    KeyValueBox* box = Pref::deviceBox();
+    if (!box)
+        co_return QString();
+    const auto stored = box->value(QStringLiteral("installId"));
+    if (stored && stored->typeId() == QMetaType::QString && !stored->toString().isEmpty())
+        co_return stored->toString();
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+    const QString installId = QString::fromLatin1(bytes.toHex());
+    box->putText(QStringLiteral("installId"), installId);
+    co_return installId;
+}
 
-QCoro::Task<QString> DeviceService::ensureTjmCode() { co_return s_tjmCode; }
+QCoro::Task<> DeviceService::report() {
+    if (s_reported)
+        co_return;
+    s_reported = true;
+    const DeviceInfo info = DeviceInfo::current();
+    const QString deviceId = co_await _deviceId();
+    HttpRequest request;
+    request.method = "POST";
+    request.url = HttpClient::apiUrl(QStringLiteral("device/report"));
+    request.headers = AcceptJsonHeader;
+    request.timeLimit = 10s;
+    request.body = HttpRequest::Body::UrlEncoded;
+    request.fields.append({QStringLiteral("device_id"), deviceId});
+    request.fields.append({QStringLiteral("device_name"), info.name});
+    request.fields.append({QStringLiteral("os_version"), info.osVersion});
+    request.fields.append({QStringLiteral("platform"), info.platform});
+    request.fields.append({QStringLiteral("language"), Pref::lan()});
+    if (Pref::isLoggedIn())
+        request.fields.append({QStringLiteral("user_id"), Pref::userModel().id});
+    // The reply, and every failure, is ignored.
+    co_await HttpClient::send(request);
+}
 
-QCoro::Task<QString> DeviceService::_deviceId() { co_return QString(); }
+QCoro::Task<QString> DeviceService::ensureTjmCode() {
+    if (s_tjmCode.isEmpty()) {
+        const QString id = co_await _deviceId();
+        if (!id.isEmpty())
+            s_tjmCode = _codeFrom(id);
+    }
+    co_return s_tjmCode;
+}

@@ -17,6 +17,11 @@ public:
     // The display code, "" until derived by ensureTjmCode.
     static const QString& tjmCode() { return s_tjmCode; }
     static void setTjmCode(const QString& code) { s_tjmCode = code; }
+    // Forgets this run's report and code (tests).
+    static void resetForTests() {
+        s_reported = false;
+        s_tjmCode.clear();
+    }
 
     // Six characters of the unambiguous alphabet, taken from the MD5 digest of `id`.
     static QString _codeFrom(const QString& id);

@@ -15,6 +15,10 @@ class PopupService {
 public:
     static QCoro::Task<> showIfNeeded(NoticePresenter present);
     static QCoro::Task<QList<PopupNotice>> _fetch();
+    // Prunes videos of notices that left the list and starts downloads of those still to show.
+    static void _syncVideoCache(const QList<PopupNotice>& notices);
+
+    static void resetForTests() { s_started = false; }
 
 private:
     static inline bool s_started = false;

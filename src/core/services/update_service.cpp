@@ -1,6 +1,15 @@
 #include "update_service.h"
 
+#include "helpers/device_info.h"
+#include "helpers/pref.h"
+#include "services/http_client.h"
+
+#include <QDate>
 #include <QStringList>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 qint64 readInt(const QString& text) {
@@ -37,6 +46,36 @@ bool UpdateService::isNewer(const QString& remote, const QString& local, const Q
     return readInt(pieces.at(1)) > readInt(localBuild);
 }
 
-QCoro::Task<> UpdateService::checkAndPrompt(UpdatePrompt prompt) { co_return; }
+QCoro::Task<std::optional<AppUpdate>> UpdateService::_fetch() {
+    HttpRequest request;
+    request.url = HttpClient::apiUrl(QStringLiteral("app-version?platform=") + DeviceInfo::current().platform);
+    request.timeLimit = 8s;
+    const HttpResponse response = co_await HttpClient::send(request);
+    if (response.status != 200)
+        co_return std::nullopt;
+    try {
+        co_return AppUpdate::fromJson(json::parse(response.body));
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
 
-QCoro::Task<std::optional<AppUpdate>> UpdateService::_fetch() { co_return std::nullopt; }
+QCoro::Task<> UpdateService::checkAndPrompt(UpdatePrompt prompt) {
+    if (s_checkStarted)
+        co_return;
+    s_checkStarted = true;
+    const std::optional<AppUpdate> offer = co_await _fetch();
+    if (!offer)
+        co_return;
+    const QString version = QStringLiteral(CORVA_APP_VERSION);
+    if (!isNewer(offer->version, version, QStringLiteral(CORVA_BUILD_NUMBER)))
+        co_return;
+    const QString skipKey = offer->version + QLatin1Char('|') + QDate::currentDate().toString(Qt::ISODate);
+    if (!offer->force && Pref::skippedUpdate() == skipKey)
+        co_return;
+    if (!prompt)
+        co_return;
+    const std::optional<bool> later = co_await prompt(*offer, version);
+    if (later.value_or(false))
+        Pref::setSkippedUpdate(skipKey);
+}

@@ -27,6 +27,8 @@ public:
     // The dot-separated numbers of `text`; an unreadable piece counts as 0.
     static QList<qint64> _numbers(const QString& text);
 
+    static void resetForTests() { s_checkStarted = false; }
+
 private:
     static inline bool s_checkStarted = false;
 };

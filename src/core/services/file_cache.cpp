@@ -1,0 +1,148 @@
+#include "file_cache.h"
+
+#include "helpers/config.h"
+#include "services/http_client.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+class FileCache::Transfer : public QObject {
+    Q_OBJECT
+signals:
+    void finished();
+};
+
+FileCache& FileCache::popupVideos() {
+    static FileCache cache(QStringLiteral("popup_videos"));
+    return cache;
+}
+
+FileCache& FileCache::appImages() {
+    static FileCache cache(QStringLiteral("app_images"));
+    return cache;
+}
+
+QString FileCache::_fileName(const QString& url) {
+    QString name = QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QUrl parsed(url);
+    const QString path = parsed.isValid() ? parsed.path() : QString();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && path.size() - dot <= 5)
+        name += path.mid(dot);
+    return name;
+}
+
+QString FileCache::_cacheDir() {
+    if (!_dir) {
+        const QString dir = Config::value(Setting::DataDirectory) + QLatin1Char('/') + _dirName;
+        QDir().mkpath(dir);
+        _dir = dir;
+    }
+    return *_dir;
+}
+
+std::optional<QString> FileCache::cachedFile(const QString& url) {
+    const QFileInfo file(_cacheDir() + QLatin1Char('/') + _fileName(url));
+    if (file.isFile() && file.size() >= 1)
+        return file.filePath();
+    return std::nullopt;
+}
+
+QCoro::Task<> FileCache::download(const QString& url) {
+    if (QPointer<Transfer> running = _inFlight.value(url)) {
+        co_await qCoro(running.data(), &Transfer::finished);
+        co_return;
+    }
+    auto* transfer = new Transfer();
+    _inFlight.insert(url, transfer);
+    co_await _download(url);
+    _inFlight.remove(url);
+    emit transfer->finished();
+    transfer->deleteLater();
+}
+
+QCoro::Task<std::optional<QString>> FileCache::get(const QString& url) {
+    if (auto file = cachedFile(url))
+        co_return file;
+    co_await download(url);
+    co_return cachedFile(url);
+}
+
+QCoro::Task<> FileCache::_download(QString url) {
+    if (cachedFile(url))
+        co_return;
+    const QString target = _cacheDir() + QLatin1Char('/') + _fileName(url);
+    const QString partial = target + QStringLiteral(".part");
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        HttpClient::manager()->get(QNetworkRequest(QUrl(url))), [](QNetworkReply* r) {
+            r->disconnect();
+            r->abort();
+            r->deleteLater();
+        });
+    // The response must begin within 20 s; the body that follows has no limit.
+    if (!reply->isFinished()) {
+        const auto began = co_await qCoro(reply.get(), &QNetworkReply::metaDataChanged, 20s);
+        if (!began && !reply->isFinished())
+            co_return;
+    }
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        co_return;
+
+    // Stream the body to disk as it arrives.
+    auto file = std::make_shared<QFile>(partial);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        co_return;
+    bool writeFailed = false;
+    auto drain = [file, raw = reply.get(), &writeFailed] {
+        const QByteArray chunk = raw->readAll();
+        if (!chunk.isEmpty() && file->write(chunk) != chunk.size())
+            writeFailed = true;
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
+    drain();
+    if (!reply->isFinished())
+        co_await qCoro(reply.get()).waitForFinished();
+    drain();
+    file->close();
+    reply->disconnect();
+
+    if (writeFailed || reply->error() != QNetworkReply::NoError) {
+        QFile::remove(partial);
+        co_return;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(partial, target))
+        QFile::remove(partial);
+}
+
+QCoro::Task<> FileCache::prune(const QStringList& keepUrls) {
+    QSet<QString> keep;
+    for (const QString& url : keepUrls)
+        keep.insert(_fileName(url));
+    const QDir dir(_cacheDir());
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (keep.contains(name))
+            continue;
+        if (name.endsWith(QLatin1String(".part")) && keep.contains(name.chopped(5)))
+            continue;
+        if (!QFile::remove(entry.filePath()))
+            co_return;
+    }
+}
+
+#include "file_cache.moc"
