@@ -3,6 +3,7 @@
 #include "translations.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QHash>
 #include <QStandardPaths>
 
@@ -22,6 +23,9 @@ constexpr SettingInfo kSettings[] = {
     {Setting::OpenvpnSource, "CORVAVPN_OPENVPN", "openvpn", "OpenVPN executable to install for root use."},
     {Setting::PsiphonClient, "CORVAVPN_PSIPHON_CLIENT", "psiphon-client", "Psiphon console client executable."},
     {Setting::DataDirectory, "CORVAVPN_DATA_DIR", "data-dir", "Directory of the preference store."},
+    {Setting::OpenvpnInstallDir, "CORVAVPN_OPENVPN_DIR", "openvpn-dir", "Directory of the root-owned OpenVPN copy."},
+    {Setting::SudoersFile, "CORVAVPN_SUDOERS_FILE", "sudoers-file", "Sudoers drop-in for the OpenVPN copy."},
+    {Setting::VpnLog, "CORVAVPN_VPN_LOG", "vpn-log", "Diagnostic log of the tunnel."},
 };
 
 QString builtInDefault(Setting setting) {
@@ -42,6 +46,16 @@ QString builtInDefault(Setting setting) {
         return QStringLiteral("/usr/local/bin/psiphon-tunnel-core");
     case Setting::DataDirectory:
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    case Setting::OpenvpnInstallDir:
+        return QStringLiteral("/usr/local/libexec/corvavpn");
+    case Setting::SudoersFile:
+        return QStringLiteral("/etc/sudoers.d/corvavpn");
+    case Setting::VpnLog: {
+        // Read on every use: the log follows HOME, or the temporary directory without it.
+        const QString home = qEnvironmentVariable("HOME");
+        return (home.isEmpty() ? QDir::tempPath() : home) +
+               QStringLiteral("/Library/Application Support/corvavpn/vpn.log");
+    }
     }
     return {};
 }

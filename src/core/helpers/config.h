@@ -13,6 +13,9 @@ enum class Setting {
     OpenvpnSource,      // CORVAVPN_OPENVPN, --openvpn: the OpenVPN executable copied for root use
     PsiphonClient,      // CORVAVPN_PSIPHON_CLIENT, --psiphon-client: Psiphon tunnel-core console client
     DataDirectory,      // CORVAVPN_DATA_DIR, --data-dir: where the preference store lives
+    OpenvpnInstallDir,  // CORVAVPN_OPENVPN_DIR, --openvpn-dir: where the root-owned OpenVPN copy lives
+    SudoersFile,        // CORVAVPN_SUDOERS_FILE, --sudoers-file: the sudoers drop-in for that copy
+    VpnLog,             // CORVAVPN_VPN_LOG, --vpn-log: the tunnel's diagnostic log
 };
 
 // The service's addresses, the product name and the overridable settings.
