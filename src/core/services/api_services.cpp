@@ -1,5 +1,6 @@
 #include "api_services.h"
 
+#include "controllers/home_controller.h"
 #include "helpers/config.h"
 #include "helpers/country.h"
 #include "helpers/device_info.h"
@@ -36,6 +37,11 @@ APIs::APIs(QObject* parent) : Controller(parent), m_token(Pref::isOpen() ? Pref:
 APIs::~APIs() = default;
 
 void APIs::onInit() {
+    // The registered client keeps the selection of the one connection controller valid.
+    if (!m_connection) {
+        auto* home = Registry::find<HomeController>();
+        m_connection = home ? home : Registry::put(new HomeController());
+    }
     loadData();
     loadServers();
     refreshAccount();

@@ -76,6 +76,8 @@ public:
     virtual QCoro::Task<> connect(QString config, VpnConnectOptions options) = 0;
     // Returns at once; the stop runs in the background and ends with "disconnected".
     virtual void disconnect() = 0;
+    // Called before the controller replaces this backend: stop timers, drop subscriptions.
+    virtual void shutdown() {}
 
 protected:
     void emitStage(const QString& stage) const {
