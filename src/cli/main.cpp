@@ -1,9 +1,68 @@
+// The command-line client: the same core as the desktop program, for terminals and headless machines.
+#include "cli_commands.h"
 #include "helpers/config.h"
+#include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
+#include "helpers/registry.h"
+#include "helpers/translations.h"
+#include "platform.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+const char* kCommands = R"(Commands:
+  login EMAIL              sign in; the password is read from standard input
+  logout                   sign out
+  servers                  list the catalogue grouped by country
+  selected                 show the selected server
+  select ID                choose the server with this id
+  mode [international|china]
+                           show or switch the connection mode
+  connect [--seconds N]    connect to the selected server, report stages and traffic until
+                           interrupted (Ctrl-C) or N seconds have passed, then disconnect
+  disconnect               stop a tunnel left running
+  status                   show the account, mode, selection and totals
+  passwordless [enable]    show or enable password-free connecting
+
+Exit codes: 0 success, 1 failure, 2 wrong usage, 3 the tunnel did not come up or ended by itself.)";
+
+QCoro::Task<int> run(CliCommands& commands, QStringList args, int seconds) {
+    const QString command = args.isEmpty() ? QString() : args.takeFirst();
+    const QString argument = args.value(0);
+    if (command == QLatin1String("login") && !argument.isEmpty())
+        co_return co_await commands.login(argument);
+    if (command == QLatin1String("logout"))
+        co_return commands.logout();
+    if (command == QLatin1String("servers"))
+        co_return co_await commands.servers();
+    if (command == QLatin1String("selected"))
+        co_return commands.selected();
+    if (command == QLatin1String("select") && !argument.isEmpty())
+        co_return co_await commands.select(argument);
+    if (command == QLatin1String("mode"))
+        co_return co_await commands.mode(argument);
+    if (command == QLatin1String("connect"))
+        co_return co_await commands.connect(seconds);
+    if (command == QLatin1String("disconnect"))
+        co_return co_await commands.disconnect();
+    if (command == QLatin1String("status"))
+        co_return co_await commands.status();
+    if (command == QLatin1String("passwordless"))
+        co_return co_await commands.passwordless(argument);
+    CliOutput::error(QStringLiteral("Unknown or incomplete command. See --help."));
+    co_return ExitUsage;
+}
+
+QCoro::Task<> runAndQuit(CliCommands& commands, QStringList args, int seconds) {
+    const int code = co_await run(commands, args, seconds);
+    Registry::reset();
+    QCoreApplication::exit(code);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -11,14 +70,36 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("corvavpn"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("CORVA VPN command-line client"));
+    parser.setApplicationDescription(QStringLiteral("CORVA VPN command-line client\n\n") + QString::fromUtf8(kCommands));
     parser.addHelpOption();
+    parser.addOption({QStringLiteral("json"), QStringLiteral("One JSON object per line, for scripts.")});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("With connect: disconnect after N seconds."),
+                      QStringLiteral("N")});
     Config::addCommandLineOptions(parser);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see Commands)."));
     parser.process(app);
     Config::applyCommandLine(parser);
 
+    bool secondsOk = true;
+    const int seconds = parser.isSet(QStringLiteral("seconds")) ? parser.value(QStringLiteral("seconds")).toInt(&secondsOk) : 0;
+    if (!secondsOk || seconds < 0) {
+        CliOutput::error(QStringLiteral("--seconds takes a whole number of seconds."));
+        return ExitUsage;
+    }
+    if (parser.positionalArguments().isEmpty()) {
+        parser.showHelp(ExitUsage);
+    }
     if (!Pref::initializeStore())
-        return 1;
-    QTextStream(stdout) << "selected server: " << Pref::vpn().countryNames << "\n";
-    return 0;
+        return ExitFailed;
+    AppTranslations::setLocale(Pref::lan());
+    installPlatformServices();
+
+    // Notices of the core go to standard error.
+    QObject::connect(MyDialogs::instance(), &MyDialogs::notice, [](const QString& title, const QString& message) {
+        CliOutput::error(title + QStringLiteral(": ") + message);
+    });
+
+    CliCommands commands{CliOutput(parser.isSet(QStringLiteral("json")))};
+    QTimer::singleShot(0, [&] { runAndQuit(commands, parser.positionalArguments(), seconds); });
+    return app.exec();
 }

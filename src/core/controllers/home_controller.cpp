@@ -83,6 +83,7 @@ void HomeController::onStage(const QString& stage) {
         endSession();
         Pref::setIsVpnConnected(false);
     }
+    emit stageReceived(m_vpnState);
     emit changed();
 }
 

@@ -64,6 +64,8 @@ public:
 
 signals:
     void changed();
+    // Every stage a backend reports, as it arrives.
+    void stageReceived(const QString& stage);
 
 private:
     void onStage(const QString& stage);
