@@ -1,0 +1,114 @@
+#include "screenshot.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Every screen that can be captured: one line each.
+const QHash<QString, Screenshot::Scene>& scenes() {
+    static const QHash<QString, Screenshot::Scene> table = {
+        {QStringLiteral("splash"),
+         {QStringLiteral("SplashScreen"), {{"leaveAutomatically", false}, {"introFinished", true}}}},
+        {QStringLiteral("consent"),
+         {QStringLiteral("SplashScreen"),
+          {{"leaveAutomatically", false}, {"introFinished", true}, {"consentOpen", true}}}},
+        {QStringLiteral("main"), {QStringLiteral("MainScreen"), {}}},
+    };
+    return table;
+}
+
+[[noreturn]] void fail(const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// How long the screen may settle after its first frame (animations, images, fonts).
+constexpr int kSettleMs = 700;
+constexpr int kFirstFrameTimeoutMs = 15000;
+
+} // namespace
+
+void Screenshot::addCommandLineOptions(QCommandLineParser& parser) {
+    parser.addOption({QStringLiteral("screenshot"),
+                      QStringLiteral("Write a screen to this PNG file and exit."), QStringLiteral("file")});
+    QStringList names = scenes().keys();
+    names.sort();
+    parser.addOption({QStringLiteral("screen"),
+                      QStringLiteral("Screen to capture: %1.").arg(names.join(QStringLiteral(", "))),
+                      QStringLiteral("name")});
+    parser.addOption(
+        {QStringLiteral("dark"), QStringLiteral("Capture in the dark appearance (system and stored).")});
+    parser.addOption({QStringLiteral("lang"), QStringLiteral("Capture in this language (en or zh)."),
+                      QStringLiteral("code")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size for the capture, e.g. 420x780."),
+                      QStringLiteral("WxH")});
+    parser.addOption({QStringLiteral("tab"), QStringLiteral("Tab of the main screen to open (0-3)."),
+                      QStringLiteral("index")});
+}
+
+std::optional<Screenshot::Options> Screenshot::fromCommandLine(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("screenshot")))
+        return std::nullopt;
+    Options options;
+    options.file = parser.value(QStringLiteral("screenshot"));
+    options.sceneName = parser.value(QStringLiteral("screen"));
+    const auto scene = scenes().constFind(options.sceneName);
+    if (scene == scenes().constEnd())
+        fail(QStringLiteral("--screen must be one of: %1").arg(scenes().keys().join(QStringLiteral(", "))));
+    options.scene = *scene;
+    options.dark = parser.isSet(QStringLiteral("dark"));
+    if (parser.isSet(QStringLiteral("lang"))) {
+        options.language = parser.value(QStringLiteral("lang"));
+        if (options.language != QLatin1String("en") && options.language != QLatin1String("zh"))
+            fail(QStringLiteral("--lang must be en or zh"));
+    }
+    if (parser.isSet(QStringLiteral("size"))) {
+        const auto match =
+            QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(parser.value(QStringLiteral("size")));
+        if (!match.hasMatch())
+            fail(QStringLiteral("--size must look like 420x780"));
+        options.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    }
+    if (parser.isSet(QStringLiteral("tab"))) {
+        bool ok = false;
+        const int tab = parser.value(QStringLiteral("tab")).toInt(&ok);
+        if (!ok || tab < 0 || tab > 3)
+            fail(QStringLiteral("--tab must be 0, 1, 2 or 3"));
+        options.scene.properties.insert(QStringLiteral("initialTab"), tab);
+    }
+    return options;
+}
+
+void Screenshot::captureWhenReady(QQuickWindow* window, const QString& file) {
+    auto* settle = new QTimer(window);
+    settle->setSingleShot(true);
+    settle->setInterval(kSettleMs);
+    QObject::connect(settle, &QTimer::timeout, window, [window, file] {
+        const QImage image = window->grabWindow();
+        if (image.isNull() || !image.save(file, "PNG")) {
+            std::fprintf(stderr, "Cannot write the screenshot %s\n", qPrintable(file));
+            QCoreApplication::exit(2);
+            return;
+        }
+        QCoreApplication::exit(0);
+    });
+    auto frames = std::make_shared<QMetaObject::Connection>();
+    *frames = QObject::connect(window, &QQuickWindow::frameSwapped, settle, [settle, frames] {
+        QObject::disconnect(*frames);
+        settle->start();
+    });
+    QTimer::singleShot(kFirstFrameTimeoutMs, window, [settle] {
+        if (!settle->isActive()) {
+            std::fprintf(stderr, "The window drew nothing in time\n");
+            QCoreApplication::exit(3);
+        }
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class QCommandLineParser;
+class QQuickWindow;
+
+// The screenshot mode: the program shows one screen in a given theme, language and size, writes
+// it to a PNG file and exits. `corvavpn --screenshot FILE --screen NAME [--dark] [--lang zh|en]
+// [--size WxH] [--tab N] [--data-dir DIR]`.
+namespace Screenshot {
+
+struct Scene {
+    QString screen;         // a file of screens/, without ".qml"
+    QVariantMap properties; // its initial properties
+};
+
+struct Options {
+    QString file;
+    QString sceneName;
+    Scene scene;
+    bool dark = false;
+    QString language; // empty: the stored one
+    QSize size;       // empty: the window's own
+};
+
+void addCommandLineOptions(QCommandLineParser& parser);
+// Nothing when no screenshot was asked for; exits with a message when the options are wrong.
+std::optional<Options> fromCommandLine(const QCommandLineParser& parser);
+
+// Waits until the window has drawn and settled, saves it to `file` and quits the application
+// (exit code 0, or 2 when the file cannot be written, 3 when nothing was drawn in time).
+void captureWhenReady(QQuickWindow* window, const QString& file);
+
+} // namespace Screenshot

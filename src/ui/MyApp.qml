@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import Corva
+
+// The application frame: the window titled with the product name, the theme of the stored
+// appearance, the navigation stack starting with the splash, and the snack-bar notices.
+ApplicationWindow {
+    id: app
+
+    // The first screen and its properties; screenshots start elsewhere.
+    property string startScreen: "SplashScreen"
+    property var startProperties: ({})
+
+    width: 420
+    height: 780
+    minimumWidth: 360
+    minimumHeight: 600
+    visible: true
+    title: Language.appName
+    color: AppTheme.theme.background
+    font: Qt.application.font
+
+    palette {
+        window: AppTheme.theme.background
+        windowText: AppTheme.theme.foreground
+        base: AppTheme.theme.surface
+        alternateBase: AppTheme.theme.background
+        text: AppTheme.theme.foreground
+        button: AppTheme.theme.surface
+        buttonText: AppTheme.theme.foreground
+        highlight: AppTheme.theme.primary
+        highlightedText: AppTheme.theme.onPrimary
+        toolTipBase: "#E6202633"
+        toolTipText: "white"
+        mid: AppTheme.theme.divider
+        placeholderText: AppTheme.theme.secondaryIcon
+    }
+
+    StackView {
+        id: stack
+        objectName: "navigationStack"
+        anchors.fill: parent
+        focus: true
+        Keys.onEscapePressed: Navigator.requestBack()
+        Keys.onBackPressed: Navigator.requestBack()
+    }
+
+    // The mouse's back button is a back action too.
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        onTapped: Navigator.requestBack()
+    }
+
+    SnackBar {
+        id: snackBar
+        objectName: "snackBar"
+    }
+
+    Component.onCompleted: {
+        Navigator.attach(stack, app)
+        Navigator.push(startScreen, startProperties)
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The user notices in QML: every MyDialogs::error/success, from C++ or QML, arrives as `posted`
+// and is shown by the window's snack bar.
+class Notices : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Notices(QObject* parent = nullptr);
+
+    Q_INVOKABLE void error(const QString& message);
+    Q_INVOKABLE void success(const QString& message);
+
+signals:
+    // `title` is "Error" or "Success".
+    void posted(const QString& title, const QString& message);
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "controllers/main_controller.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The dependency registry in QML. A screen gets its controllers for the route it was pushed
+// with; the navigator removes them with the route. Each controller type has one getter here.
+class RouteRegistry : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Registry)
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // Registers a MainController for `route` unless one is registered already.
+    Q_INVOKABLE MainController* mainController(const QString& route);
+
+    Q_INVOKABLE void removeRoute(const QString& route);
+
+private:
+    // Registry-owned objects must never be taken over by the QML garbage collector.
+    template <typename T> static T* keep(T* controller);
+};

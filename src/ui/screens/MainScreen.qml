@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Layouts
+import Corva
+
+// The four tabs above the bottom bar. A tab is built when first opened and then kept; a switch
+// between light and dark builds the whole frame, tabs included, anew. A back action on any tab
+// but the first shows the first tab instead of leaving.
+Rectangle {
+    id: screen
+
+    property string route: ""
+    // The tab to open first (screenshots).
+    property int initialTab: 0
+    property MainController controller: null
+
+    readonly property int currentIndex: controller ? controller.currentIndex : 0
+    readonly property var visitedTabs: controller ? controller.visitedTabs : [0]
+    readonly property var tabs: [
+        { file: "HomeScreen.qml", label: "nav_connect", icon: "shield", selectedIcon: "verified_user" },
+        { file: "LocationScreen.qml", label: "nav_region", icon: "public", selectedIcon: "travel_explore" },
+        { file: "AppsScreen.qml", label: "nav_apps", icon: "grid_view", selectedIcon: "apps" },
+        { file: "MineScreen.qml", label: "nav_mine", icon: "person", selectedIcon: "account_circle" },
+    ]
+    // The screen of tab `i` in the current frame; null while the tab is not built.
+    function tabItem(i) {
+        return frame.item ? frame.item.tabItem(i) : null
+    }
+
+    // Answers true when the back action was used up here.
+    function handleBack() {
+        if (controller && controller.currentIndex !== 0) {
+            controller.changeTab(0)
+            return true
+        }
+        return false
+    }
+
+    color: AppTheme.background
+    Accessible.role: Accessible.Pane
+    Accessible.name: Language.appName
+
+    Component.onCompleted: {
+        controller = Registry.mainController(route)
+        if (initialTab !== 0)
+            controller.changeTab(initialTab)
+    }
+
+    // The update check and the notices wait for the first frame.
+    Connections {
+        id: firstFrame
+        target: screen.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            if (screen.controller)
+                screen.controller.afterFirstFrame()
+        }
+    }
+
+    Connections {
+        target: AppTheme
+        function onDarkModeChanged() {
+            frame.active = false
+            frame.active = true
+        }
+    }
+
+    Loader {
+        id: frame
+        anchors.fill: parent
+        sourceComponent: frameComponent
+    }
+
+    Component {
+        id: frameComponent
+
+        ColumnLayout {
+            function tabItem(i) {
+                const loader = tabLoaders.itemAt(i)
+                return loader ? loader.item : null
+            }
+
+            spacing: 0
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Repeater {
+                    id: tabLoaders
+                    model: screen.tabs.length
+
+                    Loader {
+                        objectName: "tab" + index
+                        anchors.fill: parent
+                        active: screen.visitedTabs.indexOf(index) >= 0
+                        visible: index === screen.currentIndex
+                        source: screen.tabs[index].file
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "bottomBar"
+                Layout.fillWidth: true
+                implicitHeight: 68
+                color: AppTheme.secondary
+
+                Rectangle {
+                    anchors.top: parent.top
+                    width: parent.width
+                    height: 1
+                    color: AppTheme.hairline
+                }
+
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 0
+
+                    Repeater {
+                        model: screen.tabs
+
+                        NavBarItem {
+                            objectName: "navItem" + model.index
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            index: model.index
+                            icon: modelData.icon
+                            selectedIcon: modelData.selectedIcon
+                            label: qsTr(modelData.label)
+                            currentIndex: screen.currentIndex
+                            onTapped: (i) => screen.controller.changeTab(i)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The bundled fonts: Montserrat for text, with Noto Sans CJK SC for Chinese characters, and
+// the outline icon font, whose glyphs are written as ligature names ("home", "vpn_lock").
+class AppFonts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString text READ text CONSTANT)
+    Q_PROPERTY(QString chinese READ chinese CONSTANT)
+    Q_PROPERTY(QString icons READ icons CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // Registers the bundled fonts and makes Montserrat (falling back to Noto Sans CJK SC) the
+    // application font. Call once, before the first window.
+    static void load();
+
+    static QString text() { return QStringLiteral("Montserrat"); }
+    static QString chinese() { return QStringLiteral("Noto Sans CJK SC"); }
+    static QString icons();
+};

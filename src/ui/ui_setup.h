@@ -1,0 +1,12 @@
+#pragma once
+
+class QQmlEngine;
+
+// What every host of the QML module (the program, the tests, the benchmark) does before loading
+// it: the Controls style, the bundled fonts and the translator behind qsTr(key).
+namespace UiSetup {
+// Before the first engine exists.
+void prepareApplication();
+// For each engine: where the module lives in the resources.
+void prepareEngine(QQmlEngine& engine);
+} // namespace UiSetup
