@@ -1,0 +1,370 @@
+// The receive path and the stop of MacVpnBackend against a fake OpenVPN management server. The
+// test runs in private network and PID namespaces (it re-executes itself under `unshare`), so
+// 127.0.0.1:15768 is its own and the detached sudo children it causes are reaped with it.
+#include "helpers/config.h"
+#include "helpers/my_dialogs.h"
+#include "services/vpn/mac_vpn_backend.h"
+#include "services/vpn/vpn_diag_log.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+const char* kIsolatedVariable = "CORVA_OPENVPN_TEST_ISOLATED";
+
+bool bringLoopbackUp() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    ::close(fd);
+    return up;
+}
+
+// Plays OpenVPN's side of the management dialogue. Like OpenVPN it treats "signal SIGTERM" as the
+// end: after the hold release it closes every connection and stops listening; before it (the
+// stale-process check of a new connect), it only closes that connection.
+class FakeManagementServer : public QObject {
+    Q_OBJECT
+public:
+    QStringList received;
+    bool released = false;
+
+    bool start() {
+        received.clear();
+        released = false;
+        connect(&m_server, &QTcpServer::newConnection, this, &FakeManagementServer::accept,
+                Qt::UniqueConnection);
+        return m_server.listen(QHostAddress::LocalHost, 15768);
+    }
+    bool listening() const { return m_server.isListening(); }
+    void stop() {
+        m_server.close();
+        for (QTcpSocket* socket : std::as_const(m_connections))
+            socket->abort();
+        m_connections.clear();
+    }
+    void send(const QByteArray& bytes) {
+        if (m_attached) {
+            m_attached->write(bytes);
+            m_attached->flush();
+        }
+    }
+    void closeAttached() {
+        if (m_attached)
+            m_attached->close();
+    }
+
+private:
+    void accept() {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            m_connections << socket;
+            socket->write(">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info\r\n"
+                          ">HOLD:Waiting for hold release:0\r\n");
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        }
+    }
+    void read(QTcpSocket* socket) {
+        while (socket->canReadLine()) {
+            const QString line = QString::fromUtf8(socket->readLine()).chopped(1);
+            received << line;
+            if (line == QLatin1String("hold release")) {
+                released = true;
+                m_attached = socket;
+            } else if (line == QLatin1String("signal SIGTERM")) {
+                if (released)
+                    stop();
+                else
+                    socket->close();
+                return;
+            }
+        }
+    }
+
+    QTcpServer m_server;
+    QList<QTcpSocket*> m_connections;
+    QPointer<QTcpSocket> m_attached;
+};
+
+QString lastDiagLine() {
+    QFile log(VpnDiagLog::path());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+} // namespace
+
+class TestOpenvpnManagement : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    FakeManagementServer m_server;
+    QStringList m_stages;
+    QList<VpnStatusData> m_statuses;
+    QStringList m_notices;
+
+    std::unique_ptr<MacVpnBackend> newBackend() {
+        m_stages.clear();
+        m_statuses.clear();
+        m_notices.clear();
+        return std::make_unique<MacVpnBackend>([this](const QString& stage) { m_stages << stage; },
+                                               [this](const VpnStatusData& status) { m_statuses << status; });
+    }
+
+    // Waits until the backend stopped: the last stage "disconnected" and its stop logged.
+    bool stopped() const {
+        return !m_stages.isEmpty() && m_stages.last() == VpnStage::disconnected &&
+               lastDiagLine().contains(QLatin1String("after: port_stillUp="));
+    }
+
+private slots:
+    void initTestCase() {
+        if (!qEnvironmentVariableIsSet(kIsolatedVariable))
+            QSKIP("needs root for private namespaces and `sudo -n` (run as root)");
+        QVERIFY(m_root.isValid());
+        // OpenVPN's stand-in: a root-runnable executable that ends at once; the fake server
+        // plays the management side.
+        const QString installDir = m_root.filePath(QStringLiteral("libexec"));
+        QVERIFY(QDir().mkpath(installDir));
+        QFile fake(installDir + QStringLiteral("/openvpn"));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\nexit 0\n");
+        fake.close();
+        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadOther | QFile::ExeOther));
+        Config::set(Setting::OpenvpnInstallDir, installDir);
+        qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("TMPDIR", m_root.path().toUtf8());
+        QObject::connect(MyDialogs::instance(), &MyDialogs::notice, this,
+                         [this](const QString&, const QString& message) { m_notices << message; });
+    }
+
+    void cleanup() { m_server.stop(); }
+
+    void receivePath_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // "@wait:<ms>" pauses between chunks
+        QTest::addColumn<QStringList>("stages");       // after the first "connecting"
+        QTest::addColumn<QStringList>("statuses");     // "duration in out"
+
+        QTest::newRow("every state of a run")
+            << QList<QByteArray>{">STATE:1,RESOLVE,,,,,,\n>STATE:1,TCP_CONNECT,,,,,,\n>STATE:1,CONNECTING,,,,"
+                                 ",,\n"
+                                 ">STATE:1,WAIT,,,,,,\n>STATE:1,AUTH,,,,,,\n>STATE:1,GET_CONFIG,,,,,,\n"
+                                 ">STATE:1,ASSIGN_IP,,198.18.1.2,,,,\n>STATE:1,ADD_ROUTES,,,,,,\n"
+                                 ">STATE:1,CONNECTED,SUCCESS,198.18.1.2,198.18.0.1,1194,,\n"
+                                 ">STATE:1,RECONNECTING,ping-restart,,,,,\n>STATE:1,SOMETHING_NEW,,,,,,\n"
+                                 ">STATE:1\n>STATE:\n>STATE:1,EXITING,SIGTERM,,,,,\n"}
+            << QStringList{"connecting", "wait_connection", "authenticating", "get_config",  "assign_ip",
+                           "connecting", "connected",       "reconnect",      "disconnected"}
+            << QStringList{};
+
+        QTest::newRow("lines split across chunks, CRLF, empty lines")
+            << QList<QByteArray>{">STA",       "TE:1,WA",
+                                 "IT,,,,,,\r", "\n\r\n\n  \n>STATE:1,AUTH,,,,,,\r\n>BYTECO",
+                                 "UNT:10,2",   "0\r\n"}
+            << QStringList{"wait_connection", "authenticating"} << QStringList{"00:00:00 10 20"};
+
+        QTest::newRow("malformed UTF-8 is replaced, not fatal")
+            << QList<QByteArray>{">LOG:\xff\xfe\xc3\n>STATE:1,CONNECTED,SUCCESS,\xe4\xb8", "\xad,,\n"
+                                                                                           ">BYTECOUNT:5,6\n"}
+            << QStringList{"connected"} << QStringList{"00:00:00 5 6"};
+
+        QTest::newRow("byte counts: two fields, one field, blanks; duration from CONNECTED")
+            << QList<QByteArray>{">BYTECOUNT:1,2\n>BYTECOUNT:99\n>STATE:1,CONNECTED,SUCCESS,,,,,\n"
+                                 ">BYTECOUNT: 12345 , 678 \n",
+                                 "@wait:1100", ">BYTECOUNT:12346,679\n"}
+            << QStringList{"connected"}
+            << QStringList{"00:00:00 1 2", "00:00:00 12345 678", "00:00:01 12346 679"};
+
+        QTest::newRow("verification failed with a reason: denied, then the full stop")
+            << QList<QByteArray>{">STATE:1,AUTH,,,,,,\n>PASSWORD:Verification Failed: 'Auth' ['Data channel "
+                                 "cipher "
+                                 "negotiation failed (no shared cipher)']\n"}
+            << QStringList{"authenticating", "denied", "disconnected"} << QStringList{};
+
+        QTest::newRow("other password lines are ignored")
+            << QList<QByteArray>{">PASSWORD:Need 'Private Key' password\n>STATE:1,WAIT,,,,,,\n"}
+            << QStringList{"wait_connection"} << QStringList{};
+
+        QTest::newRow("server closes the connection")
+            << QList<QByteArray>{">STATE:1,WAIT,,,,,,\n", "@close"}
+            << QStringList{"wait_connection", "disconnected"} << QStringList{};
+    }
+    void receivePath() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QStringList, stages);
+        QFETCH(QStringList, statuses);
+
+        QVERIFY(m_server.start());
+        auto backend = newBackend();
+        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
+        QCOMPARE(m_server.received.mid(m_server.received.indexOf(QLatin1String("state on")), 3),
+                 (QStringList{"state on", "bytecount 1", "hold release"}));
+
+        for (const QByteArray& chunk : chunks) {
+            if (chunk.startsWith("@wait:")) {
+                QTest::qWait(chunk.mid(6).toInt());
+            } else if (chunk == "@close") {
+                m_server.closeAttached();
+            } else {
+                m_server.send(chunk);
+                QTest::qWait(30); // one read per chunk
+            }
+        }
+        const QStringList expected = QStringList{VpnStage::connecting} + stages;
+        QTRY_COMPARE_WITH_TIMEOUT(m_stages, expected, 5000);
+        QStringList seen;
+        for (const VpnStatusData& status : std::as_const(m_statuses))
+            seen << status.duration + QLatin1Char(' ') + status.byteIn + QLatin1Char(' ') + status.byteOut;
+        QCOMPARE(seen, statuses);
+
+        backend->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+        QVERIFY(!m_server.listening());
+    }
+
+    void answersCredentialsQuoted_data() {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("usernameLine");
+        QTest::addColumn<QString>("passwordLine");
+
+        QTest::newRow("plain") << "alice"
+                               << "secret"
+                               << "username \"Auth\" \"alice\""
+                               << "password \"Auth\" \"secret\"";
+        QTest::newRow("quote and backslash") << "a\"b\\c"
+                                             << "p\\\"w"
+                                             << "username \"Auth\" \"a\\\"b\\\\c\""
+                                             << "password \"Auth\" \"p\\\\\\\"w\"";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "username \"Auth\" \"\""
+                               << "password \"Auth\" \"\"";
+        QTest::newRow("a line break cannot start another command")
+            << "bob\nsignal SIGTERM"
+            << "x\r\nhold release"
+            << "username \"Auth\" \"bobsignal SIGTERM\""
+            << "password \"Auth\" \"xhold release\"";
+    }
+    void answersCredentialsQuoted() {
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(QString, usernameLine);
+        QFETCH(QString, passwordLine);
+
+        QVERIFY(m_server.start());
+        auto backend = newBackend();
+        backend->connect(QStringLiteral("client\n"), {username, password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
+        m_server.send(">PASSWORD:Need 'Auth' username/password\n");
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.received.contains(passwordLine), 5000);
+        const qsizetype at = m_server.received.indexOf(usernameLine);
+        QVERIFY2(at >= 0, qPrintable(m_server.received.join(QLatin1Char('|'))));
+        QCOMPARE(m_server.received.value(at + 1), passwordLine);
+        QCOMPARE(m_server.received.last(), passwordLine);
+
+        backend->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+    }
+
+    void disconnectWhileNothingRuns() {
+        auto backend = newBackend();
+        QElapsedTimer clock;
+        clock.start();
+        backend->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+        QVERIFY2(clock.elapsed() >= 850, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_stages, QStringList{VpnStage::disconnected});
+        QVERIFY(lastDiagLine().endsWith(
+            QLatin1String("[disconnect] persistent=false; fresh-sent; after: port_stillUp=false")));
+    }
+
+    void attachGivesUpWhenNothingListens() {
+        auto backend = newBackend();
+        backend->connect(QStringLiteral("client\n"), {});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.size() == 2, 20000);
+        QCOMPARE(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}));
+        QCOMPARE(m_notices, QStringList{QStringLiteral("无法连接 VPN 管理接口，请重试")});
+        QVERIFY2(lastDiagLine().endsWith(
+                     QStringLiteral("[connect] management attach FAILED (openvpn 未在端口监听)")),
+                 qPrintable(lastDiagLine()));
+    }
+
+    void diagnosticLogFollowsHome() {
+        const QString home = m_root.filePath(QStringLiteral("home"));
+        QCOMPARE(VpnDiagLog::path(), home + QStringLiteral("/Library/Application Support/corvavpn/vpn.log"));
+        VpnDiagLog::append(QStringLiteral("connect"), QStringLiteral("requested gen=7 (用户发起连接)"));
+        static const QRegularExpression format(QStringLiteral(
+            "^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d \\[connect\\] requested gen=7 \\(用户发起连接\\)$"));
+        QVERIFY2(format.match(lastDiagLine()).hasMatch(), qPrintable(lastDiagLine()));
+
+        qunsetenv("HOME");
+        QCOMPARE(VpnDiagLog::path(),
+                 m_root.path() + QStringLiteral("/Library/Application Support/corvavpn/vpn.log"));
+        VpnDiagLog::append(QStringLiteral("t"), QStringLiteral("m"));
+        QVERIFY(QFile::exists(VpnDiagLog::path()));
+        qputenv("HOME", home.toUtf8());
+    }
+
+    void durationText_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << qint64(0) << "00:00:00";
+        QTest::newRow("minute and second") << qint64(3661) << "01:01:01";
+        QTest::newRow("a day") << qint64(24 * 3600) << "24:00:00";
+        QTest::newRow("100 hours") << qint64(100 * 3600 + 59 * 60 + 59) << "100:59:59";
+    }
+    void durationText() {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(MacVpnBackend::durationText(seconds), text);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // As root, run again inside private network and PID namespaces; elsewhere every test skips.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet(kIsolatedVariable)) {
+        qputenv(kIsolatedVariable, "1");
+        std::vector<char*> arguments = {const_cast<char*>("unshare"),      const_cast<char*>("--net"),
+                                        const_cast<char*>("--pid"),        const_cast<char*>("--fork"),
+                                        const_cast<char*>("--kill-child"), const_cast<char*>("--mount-proc")};
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back(nullptr);
+        ::execvp("unshare", arguments.data());
+        qunsetenv(kIsolatedVariable); // unshare missing: fall through and skip
+    }
+    if (qEnvironmentVariableIsSet(kIsolatedVariable) && !bringLoopbackUp())
+        qunsetenv(kIsolatedVariable);
+    QCoreApplication app(argc, argv);
+    TestOpenvpnManagement test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_openvpn_management.moc"
