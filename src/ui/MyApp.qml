@@ -36,19 +36,10 @@ ApplicationWindow {
         placeholderText: AppTheme.theme.secondaryIcon
     }
 
-    StackView {
-        id: stack
-        objectName: "navigationStack"
+    NavigationHost {
+        id: host
         anchors.fill: parent
         focus: true
-        Keys.onEscapePressed: Navigator.requestBack()
-        Keys.onBackPressed: Navigator.requestBack()
-    }
-
-    // The mouse's back button is a back action too.
-    TapHandler {
-        acceptedButtons: Qt.BackButton
-        onTapped: Navigator.requestBack()
     }
 
     SnackBar {
@@ -57,7 +48,7 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
-        Navigator.attach(stack, app)
+        Navigator.attach(host.stack, app)
         Navigator.push(startScreen, startProperties)
     }
 }

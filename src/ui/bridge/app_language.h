@@ -22,7 +22,7 @@ class AppLanguage : public QObject {
     Q_PROPERTY(bool isChinese READ isChinese NOTIFY changed)
 
 public:
-    explicit AppLanguage(QQmlEngine* engine = nullptr);
+    explicit AppLanguage(QQmlEngine* engine);
     static AppLanguage* create(QQmlEngine* engine, QJSEngine*) { return new AppLanguage(engine); }
 
     QString locale() const { return m_controller.locale(); }
