@@ -1,0 +1,70 @@
+#pragma once
+
+#include "incoming_request.h"
+#include "reply.h"
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+// The service's accounts: sign-in, sign-up, password reset by one-time code, profile update, the
+// account record with its usage totals, and the activity and device reports. Everything lives in
+// memory; passwords only as salted digests. Requests of the wrong shape throw MalformedRequest.
+class Accounts {
+public:
+    static constexpr std::size_t maxDevices = 3;
+    static constexpr std::size_t minPasswordLength = 6;
+    static constexpr std::chrono::minutes otpLifetime{10};
+
+    // `seeds`: the account records of accounts.json, each with a "password_hash" (or, for quick
+    // experiments, a plain "password") in place of the password. Throws std::runtime_error on a
+    // malformed seed.
+    explicit Accounts(const Json& seeds);
+
+    Reply login(const IncomingRequest& request);
+    Reply signUp(const IncomingRequest& request);
+    Reply sendOtp(const IncomingRequest& request);
+    Reply resetPassword(const IncomingRequest& request);
+    Reply updateProfile(const IncomingRequest& request);
+    Reply user(const IncomingRequest& request, const std::string& id);
+    Reply saveData(const IncomingRequest& request);
+    Reply setActive(const IncomingRequest& request);
+    Reply reportDevice(const IncomingRequest& request);
+
+    // The one-time code last sent to `email`.
+    std::optional<std::string> otpFor(const std::string& email) const;
+
+private:
+    struct Otp {
+        std::string code;
+        std::chrono::steady_clock::time_point expires;
+    };
+    struct Account {
+        long long id = 0;
+        std::string name;
+        std::string email;
+        std::string passwordHash;
+        Json phone = nullptr;
+        Json image = nullptr;
+        long long dataUse = 0;
+        long long timeDuration = 0;
+        long long bandwidth = 10;
+        long long status = 0; // 0: may sign in
+        std::string created;
+        std::set<std::string> devices;
+        bool active = false;
+        std::optional<Otp> otp;
+
+        Json toJson() const;
+    };
+
+    Account* byEmail(const std::string& email);
+    Account* byToken(const std::string& token);
+    std::string signIn(const Account& account);
+
+    long long m_nextId = 1;
+    std::map<long long, Account> m_accounts;
+    std::map<std::string, long long> m_tokens;
+};
