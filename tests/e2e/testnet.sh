@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# A throwaway OpenVPN test network in two network namespaces, addresses in 198.18.0.0/15.
+#
+#   testnet.sh up DIR        set up a network named after DIR; details in DIR/testnet.env
+#   testnet.sh down DIR      stop its processes, delete its namespaces and DIR's generated files
+#   testnet.sh exec DIR CMD  run CMD in the client namespace with DIR/testnet.env exported
+#   testnet.sh run CMD...    up, exec CMD, down (also on failure or interruption); exits with
+#                            CMD's status. Not root, or no `ip netns`: runs CMD with
+#                            CORVA_TESTNET_SKIP set to the reason instead.
+#
+# Server namespace: veth 198.18.0.1/24, OpenVPN on UDP 1194 (tunnel 198.18.1.0/27, server
+# 198.18.1.1) and TCP 1194 (tunnel 198.18.1.32/27, server 198.18.1.33); nothing answers UDP 1195.
+# Client namespace: veth 198.18.0.2/24 and a private loopback (127.0.0.1:15768 is free there).
+# The namespaces hold every address, so runs in parallel do not meet; the host keeps none.
+set -euo pipefail
+
+SERVER_ADDR=198.18.0.1
+CLIENT_ADDR=198.18.0.2
+PORT=1194
+SILENT_PORT=1195
+UDP_GATEWAY=198.18.1.1
+TCP_GATEWAY=198.18.1.33
+
+die() { echo "testnet: $*" >&2; exit 1; }
+
+names() {
+  local dir="$1" id
+  id=$(basename "$dir" | tr -c 'A-Za-z0-9\n' '-' | tail -c 24)
+  SRV_NS="corva-${id}-srv"
+  CLI_NS="corva-${id}-cli"
+}
+
+range_in_use() {
+  ip -4 addr show | grep -Eq 'inet 198\.1[89]\.' && return 0
+  ip -4 route show table all | grep -Eq '(^| )198\.1[89]\.' && return 0
+  return 1
+}
+
+make_pki() {
+  local d="$1"
+  local ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+  openssl req -x509 "${ec[@]}" -keyout "$d/ca.key" -out "$d/ca.crt" -days 2 -subj "/CN=corva-test-ca" 2>/dev/null
+  openssl req "${ec[@]}" -keyout "$d/server.key" -out "$d/server.csr" -subj "/CN=corva-test-server" 2>/dev/null
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n' > "$d/server.ext"
+  openssl x509 -req -in "$d/server.csr" -CA "$d/ca.crt" -CAkey "$d/ca.key" -CAcreateserial \
+    -out "$d/server.crt" -days 2 -extfile "$d/server.ext" 2>/dev/null
+  openvpn --genkey secret "$d/ta.key" >/dev/null
+}
+
+write_server_config() {
+  local d="$1" proto="$2" subnet="$3"
+  cat > "$d/server-$proto.conf" <<CONF
+mode server
+tls-server
+proto $proto
+local $SERVER_ADDR
+port $PORT
+dev tun
+topology subnet
+server $subnet 255.255.255.224
+ca $d/ca.crt
+cert $d/server.crt
+key $d/server.key
+dh none
+tls-auth $d/ta.key 0
+data-ciphers AES-256-GCM:AES-128-GCM
+verify-client-cert none
+username-as-common-name
+duplicate-cn
+script-security 2
+auth-user-pass-verify $d/check-user.sh via-file
+tmp-dir $d
+keepalive 2 10
+disable-dco
+verb 3
+writepid $d/server-$proto.pid
+log $d/server-$proto.log
+CONF
+}
+
+# A catalogue-style client profile: inline CA and tls-auth key, credentials asked at run time.
+write_client_profile() {
+  local d="$1" file="$2" proto="$3" port="$4" extra="${5:-}"
+  {
+    echo "client"
+    echo "dev tun"
+    echo "proto $proto"
+    echo "remote $SERVER_ADDR $port"
+    echo "resolv-retry infinite"
+    echo "nobind"
+    echo "persist-key"
+    echo "persist-tun"
+    echo "remote-cert-tls server"
+    echo "cipher AES-256-CBC"
+    echo "verb 3"
+    [ -n "$extra" ] && echo "$extra"
+    echo "<ca>"; cat "$d/ca.crt"; echo "</ca>"
+    echo "key-direction 1"
+    echo "<tls-auth>"; cat "$d/ta.key"; echo "</tls-auth>"
+  } > "$d/$file"
+}
+
+up() {
+  local d
+  d=$(realpath -m "$1")
+  names "$d"
+  [ "$(id -u)" -eq 0 ] || die "must run as root"
+  range_in_use && die "198.18.0.0/15 is already in use on this host; refusing to start"
+  ip netns list | grep -q "^$SRV_NS\b" && die "namespace $SRV_NS exists already"
+  mkdir -p "$d"
+  chmod 755 "$d"
+
+  ip netns add "$SRV_NS"
+  ip netns add "$CLI_NS"
+  ip link add veth0 netns "$SRV_NS" type veth peer name veth0 netns "$CLI_NS"
+  ip -n "$SRV_NS" addr add "$SERVER_ADDR/24" dev veth0
+  ip -n "$CLI_NS" addr add "$CLIENT_ADDR/24" dev veth0
+  for ns in "$SRV_NS" "$CLI_NS"; do
+    ip -n "$ns" link set lo up
+    ip -n "$ns" link set veth0 up
+  done
+
+  make_pki "$d"
+  local user="alice" password
+  # Quotes and backslashes travel through the management quoting.
+  password="pa\"ss\\word-$(openssl rand -hex 4)"
+  printf '%s\n%s\n' "$user" "$password" > "$d/credentials"
+  chmod 600 "$d/credentials"
+  cat > "$d/check-user.sh" <<CHECK
+#!/bin/sh
+[ "\$(sed -n 1p "\$1")" = "\$(sed -n 1p "$d/credentials")" ] && [ "\$(sed -n 2p "\$1")" = "\$(sed -n 2p "$d/credentials")" ]
+CHECK
+  chmod 700 "$d/check-user.sh"
+
+  write_server_config "$d" udp 198.18.1.0
+  write_server_config "$d" tcp-server 198.18.1.32
+  # Children of this shell, not daemons: `run` reaps them in `down` (some hosts' init does not).
+  for proto in udp tcp-server; do
+    ip netns exec "$SRV_NS" openvpn --config "$d/server-$proto.conf" </dev/null >/dev/null 2>&1 &
+  done
+
+  write_client_profile "$d" client-udp.ovpn udp "$PORT"
+  write_client_profile "$d" client-tcp.ovpn tcp-client "$PORT"
+  write_client_profile "$d" client-silent.ovpn udp "$SILENT_PORT"
+  write_client_profile "$d" client-chacha.ovpn udp "$PORT" "data-ciphers CHACHA20-POLY1305"
+
+  # Ready when both servers have initialised.
+  local deadline=$((SECONDS + 10))
+  until grep -q "Initialization Sequence Completed" "$d/server-udp.log" 2>/dev/null &&
+        grep -q "Initialization Sequence Completed" "$d/server-tcp-server.log" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || die "the servers did not come up: $(tail -3 "$d"/server-*.log 2>&1)"
+    sleep 0.05
+  done
+
+  cat > "$d/testnet.env" <<ENV
+CORVA_TESTNET_DIR=$d
+CORVA_TESTNET_SERVER_NS=$SRV_NS
+CORVA_TESTNET_CLIENT_NS=$CLI_NS
+CORVA_TESTNET_SERVER=$SERVER_ADDR
+CORVA_TESTNET_UDP_GATEWAY=$UDP_GATEWAY
+CORVA_TESTNET_TCP_GATEWAY=$TCP_GATEWAY
+CORVA_TESTNET_PROFILE_UDP=$d/client-udp.ovpn
+CORVA_TESTNET_PROFILE_TCP=$d/client-tcp.ovpn
+CORVA_TESTNET_PROFILE_SILENT=$d/client-silent.ovpn
+CORVA_TESTNET_PROFILE_CHACHA=$d/client-chacha.ovpn
+CORVA_TESTNET_CREDENTIALS=$d/credentials
+ENV
+}
+
+kill_namespace_processes() {
+  local ns="$1" pids
+  ip netns list | grep -q "^$ns\b" || return 0
+  for signal in TERM KILL; do
+    pids=$(ip netns pids "$ns" 2>/dev/null || true)
+    [ -n "$pids" ] || return 0
+    kill -s "$signal" $pids 2>/dev/null || true
+    for _ in $(seq 50); do
+      [ -z "$(ip netns pids "$ns" 2>/dev/null || true)" ] && return 0
+      sleep 0.05
+    done
+  done
+}
+
+down() {
+  local d
+  d=$(realpath -m "$1")
+  names "$d"
+  for ns in "$CLI_NS" "$SRV_NS"; do
+    kill_namespace_processes "$ns"
+    # Deleting a namespace removes its interfaces, addresses and routes with it.
+    ip netns del "$ns" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -f "$d"/{ca,server}.{key,crt} "$d"/server.{csr,ext} "$d"/ca.srl "$d"/ta.key "$d"/credentials \
+        "$d"/check-user.sh "$d"/server-*.{conf,pid,log} "$d"/client-*.ovpn "$d"/testnet.env
+}
+
+exec_in() {
+  local d
+  d=$(realpath -m "$1"); shift
+  names "$d"
+  set -a; . "$d/testnet.env"; set +a
+  # A private PID namespace reaps detached children (sudo) that this host's init leaves behind.
+  exec ip netns exec "$CLI_NS" unshare --pid --fork --kill-child --mount-proc "$@"
+}
+
+run() {
+  [ "${1:-}" = "--" ] && shift
+  if [ "$(id -u)" -ne 0 ]; then
+    CORVA_TESTNET_SKIP="not running as root" exec "$@"
+  fi
+  local probe="corva-probe-$$"
+  if ! ip netns add "$probe" 2>/dev/null; then
+    CORVA_TESTNET_SKIP="network namespaces are not possible here (ip netns add failed)" exec "$@"
+  fi
+  ip netns del "$probe"
+  RUN_DIR=$(mktemp -d /tmp/corva-testnet-XXXXXX)
+  trap 'down "$RUN_DIR"; rm -rf "$RUN_DIR"' EXIT
+  trap 'exit 130' INT TERM
+  up "$RUN_DIR"
+  local status=0
+  (exec_in "$RUN_DIR" "$@") || status=$?
+  return "$status"
+}
+
+case "${1:-}" in
+  up) up "${2:?directory}" ;;
+  down) down "${2:?directory}" ;;
+  exec) shift; d="${1:?directory}"; shift; exec_in "$d" "$@" ;;
+  run) shift; run "$@" ;;
+  *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+esac

@@ -1,0 +1,400 @@
+// MacVpnBackend against a real OpenVPN server (tests/e2e/testnet.sh): OpenVPN runs through sudo
+// in the client namespace, installed first into a temporary root.
+#include "helpers/config.h"
+#include "helpers/my_dialogs.h"
+#include "linux/linux_openvpn_platform.h"
+#include "services/vpn/mac_vpn_backend.h"
+#include "services/vpn/vpn_diag_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kInstalled = QStringLiteral("已启用免密连接，之后连接无需再输入密码");
+const QString kInstallFailed = QStringLiteral("启用免密连接失败（可能已取消授权）");
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString testnet(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+// Live OpenVPN processes of this PID namespace (the test runs in its own).
+QList<int> openvpnProcesses() {
+    QList<int> pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const int pid = entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
+        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 &&
+            stat.mid(close + 2, 1) != QLatin1String("Z"))
+            pids << pid;
+    }
+    return pids;
+}
+
+int runCommand(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+class RenamedUserPlatform : public LinuxOpenvpnPlatform {
+public:
+    explicit RenamedUserPlatform(QString name) : m_name(std::move(name)) {}
+    QString userName() const override { return m_name; }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+class TestOpenvpnTunnel : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_installDir;
+    QString m_sudoersFile;
+    QString m_username;
+    QString m_password;
+    QStringList m_stages;
+    QList<VpnStatusData> m_statuses;
+    QStringList m_notices;
+
+    std::unique_ptr<MacVpnBackend> newBackend() {
+        m_stages.clear();
+        m_statuses.clear();
+        m_notices.clear();
+        return std::make_unique<MacVpnBackend>([this](const QString& stage) { m_stages << stage; },
+                                               [this](const VpnStatusData& status) { m_statuses << status; });
+    }
+
+    static QString profile(const char* variable) { return readText(testnet(variable)); }
+    static QString diagLog() { return readText(VpnDiagLog::path()); }
+
+    bool stopFinished() const {
+        return !m_stages.isEmpty() && m_stages.last() == VpnStage::disconnected &&
+               diagLog().trimmed().endsWith(QLatin1String("after: port_stillUp=false"));
+    }
+
+    // Disconnects and checks that the stop ends with "disconnected" and no OpenVPN left.
+    void disconnectAndCheck(MacVpnBackend& backend) {
+        backend.disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+    }
+
+    int pingGateway(const char* variable) {
+        return runCommand(QStringLiteral("ping"),
+                          {QStringLiteral("-c"), QStringLiteral("3"), QStringLiteral("-i"),
+                           QStringLiteral("0.2"), QStringLiteral("-W"), QStringLiteral("2"),
+                           testnet(variable)});
+    }
+
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsSet("CORVA_TESTNET_SKIP"))
+            QSKIP(
+                qPrintable(QStringLiteral("no test network: ") + qEnvironmentVariable("CORVA_TESTNET_SKIP")));
+        if (!qEnvironmentVariableIsSet("CORVA_TESTNET_DIR"))
+            QSKIP("no test network: run through tests/e2e/testnet.sh run");
+        QVERIFY(m_root.isValid());
+        const QStringList credentials =
+            readText(testnet("CORVA_TESTNET_CREDENTIALS")).split(QLatin1Char('\n'));
+        QVERIFY(credentials.size() >= 2);
+        m_username = credentials.at(0);
+        m_password = credentials.at(1);
+
+        // The fixed places, moved below a temporary root.
+        m_installDir = m_root.filePath(QStringLiteral("root/usr/local/libexec/corvavpn"));
+        m_sudoersFile = m_root.filePath(QStringLiteral("root/etc/sudoers.d/corvavpn"));
+        QVERIFY(QDir().mkpath(QFileInfo(m_sudoersFile).absolutePath()));
+        Config::set(Setting::OpenvpnInstallDir, m_installDir);
+        Config::set(Setting::SudoersFile, m_sudoersFile);
+        Config::set(Setting::OpenvpnSource, QStringLiteral("/usr/sbin/openvpn"));
+        qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
+        QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("tmp"))));
+        qputenv("TMPDIR", m_root.filePath(QStringLiteral("tmp")).toUtf8());
+        OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
+        QObject::connect(MyDialogs::instance(), &MyDialogs::notice, this,
+                         [this](const QString&, const QString& message) { m_notices << message; });
+    }
+
+    void cleanup() {
+        // A failed test must not leave its tunnel to the next one.
+        for (const int pid : openvpnProcesses())
+            ::kill(pid, SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+    }
+
+    void firstConnectInstallsTheRootCopy() {
+        QVERIFY(!QFile::exists(m_installDir + QStringLiteral("/openvpn")));
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        QCOMPARE(m_notices, QStringList{kInstalled});
+
+        const QString copy = m_installDir + QStringLiteral("/openvpn");
+        QCOMPARE(readText(m_sudoersFile), QStringLiteral("root ALL=(root) NOPASSWD: %1\n").arg(copy));
+        struct stat rule {};
+        QCOMPARE(::stat(QFile::encodeName(m_sudoersFile).constData(), &rule), 0);
+        QCOMPARE(rule.st_mode & 07777, 0440u);
+        QCOMPARE(rule.st_uid, 0u);
+        struct stat executable {};
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &executable), 0);
+        QCOMPARE(executable.st_mode & 07777, 0755u);
+        QVERIFY(!QFile::exists(m_sudoersFile + QStringLiteral(".tmp")));
+        QCOMPARE(runCommand(QStringLiteral("/usr/sbin/visudo"), {QStringLiteral("-cf"), m_sudoersFile}), 0);
+
+        disconnectAndCheck(*backend);
+        m_notices.clear();
+        QVERIFY(QCoro::waitFor(MacVpnBackend::isPasswordlessEnabled()));
+        QVERIFY(m_notices.isEmpty());
+    }
+
+    void tunnelCarriesTraffic_data() {
+        QTest::addColumn<QByteArray>("profileVariable");
+        QTest::addColumn<QByteArray>("gatewayVariable");
+        QTest::newRow("udp") << QByteArray("CORVA_TESTNET_PROFILE_UDP")
+                             << QByteArray("CORVA_TESTNET_UDP_GATEWAY");
+        QTest::newRow("tcp") << QByteArray("CORVA_TESTNET_PROFILE_TCP")
+                             << QByteArray("CORVA_TESTNET_TCP_GATEWAY");
+    }
+    void tunnelCarriesTraffic() {
+        QFETCH(QByteArray, profileVariable);
+        QFETCH(QByteArray, gatewayVariable);
+        auto backend = newBackend();
+        backend->connect(profile(profileVariable.constData()), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        QCOMPARE(m_stages.first(), VpnStage::connecting);
+        QVERIFY(m_stages.contains(VpnStage::authenticating));
+        QCOMPARE(m_stages.last(), VpnStage::connected);
+        QCOMPARE(openvpnProcesses().size(), 1);
+        QVERIFY(m_notices.isEmpty());
+
+        QCOMPARE(pingGateway(gatewayVariable.constData()), 0);
+        // Byte counts arrive once a second; the duration counts from CONNECTED.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_statuses.isEmpty() && m_statuses.last().duration >= QLatin1String("00:00:02"), 6000);
+        const VpnStatusData latest = m_statuses.last();
+        QVERIFY(latest.duration <= QLatin1String("00:00:05"));
+        QVERIFY2(latest.byteIn.toLongLong() > 0 && latest.byteOut.toLongLong() > 0,
+                 qPrintable(latest.byteIn + QLatin1Char('/') + latest.byteOut));
+
+        const QString log = diagLog();
+        static const QRegularExpression attached(
+            QStringLiteral("\\[connect\\] management attached gen=\\d+, 持久连接已建立"));
+        QVERIFY(log.contains(attached));
+        disconnectAndCheck(*backend);
+        QVERIFY(diagLog().contains(
+            QLatin1String("persistent=true; sent-on-persistent; fresh-sent; after: port_stillUp=false")));
+    }
+
+    void serverRefuses_data() {
+        QTest::addColumn<QByteArray>("profileVariable");
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("wrong password") << QByteArray("CORVA_TESTNET_PROFILE_UDP") << false;
+        QTest::newRow("cipher the server does not offer")
+            << QByteArray("CORVA_TESTNET_PROFILE_CHACHA") << true;
+    }
+    void serverRefuses() {
+        QFETCH(QByteArray, profileVariable);
+        QFETCH(bool, rightPassword);
+        auto backend = newBackend();
+        backend->connect(profile(profileVariable.constData()),
+                         {m_username, rightPassword ? m_password : QStringLiteral("wrong")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::denied), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 10000);
+        QVERIFY(!m_stages.contains(VpnStage::connected));
+        QVERIFY(m_stages.indexOf(VpnStage::denied) < m_stages.lastIndexOf(VpnStage::disconnected));
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+    }
+
+    void silentServerKeepsTryingUntilDisconnect() {
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::waitConnection), 10000);
+        QTest::qWait(2000);
+        QVERIFY(!m_stages.contains(VpnStage::connected));
+        QVERIFY(m_stages.last() != VpnStage::disconnected);
+        QCOMPARE(openvpnProcesses().size(), 1);
+        disconnectAndCheck(*backend);
+    }
+
+    void secondConnectSupersedesFirst_data() {
+        QTest::addColumn<bool>("firstAttached");
+        QTest::newRow("in quick succession") << false;
+        QTest::newRow("after the first is up") << true;
+    }
+    void secondConnectSupersedesFirst() {
+        QFETCH(bool, firstAttached);
+        auto backend = newBackend();
+        const QString udp = profile("CORVA_TESTNET_PROFILE_UDP");
+        const qsizetype logStart = diagLog().size();
+        backend->connect(udp, {m_username, m_password});
+        if (firstAttached)
+            QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        backend->connect(udp, {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.count(VpnStage::connected) == (firstAttached ? 2 : 1), 20000);
+        QTest::qWait(1000); // a late first tunnel would show up now
+        QCOMPARE(openvpnProcesses().size(), 1);
+
+        const QString log = diagLog().mid(logStart);
+        static const QRegularExpression requested(QStringLiteral("\\[connect\\] requested gen=(\\d+)"));
+        QList<int> generations;
+        for (auto it = requested.globalMatch(log); it.hasNext();)
+            generations << it.next().captured(1).toInt();
+        QCOMPARE(generations.size(), 2);
+        const QString attachedLine = QStringLiteral("management attached gen=%1");
+        QVERIFY(log.contains(attachedLine.arg(generations.at(1))));
+        if (!firstAttached) {
+            QVERIFY(!log.contains(attachedLine.arg(generations.at(0))));
+            QVERIFY(log.contains(QStringLiteral("superseded gen=%1").arg(generations.at(0))));
+        }
+        QCOMPARE(pingGateway("CORVA_TESTNET_UDP_GATEWAY"), 0);
+        disconnectAndCheck(*backend);
+    }
+
+    void disconnectDuringConnect_data() {
+        QTest::addColumn<bool>("afterLaunch");
+        QTest::newRow("before launch") << false;
+        QTest::newRow("after launch") << true;
+    }
+    void disconnectDuringConnect() {
+        QFETCH(bool, afterLaunch);
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        if (afterLaunch)
+            QTRY_VERIFY_WITH_TIMEOUT(!openvpnProcesses().isEmpty(), 10000);
+        backend->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 10000);
+        QTest::qWait(1500); // the superseded connect's own steps end within this
+        QVERIFY(!m_stages.contains(VpnStage::connected));
+        QCOMPARE(m_stages.last(), VpnStage::disconnected);
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+    }
+
+    void staleOpenvpnIsStoppedByTheNextConnect() {
+        // An OpenVPN of an earlier run, holding on the management port with nobody attached.
+        const QString stale = m_root.filePath(QStringLiteral("stale"));
+        QVERIFY(QDir().mkpath(stale));
+        QFile config(stale + QStringLiteral("/config.ovpn"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(
+            MacVpnBackend::profileWithAdditions(profile("CORVA_TESTNET_PROFILE_UDP"), m_username).toUtf8());
+        config.close();
+        qint64 stalePid = 0;
+        QVERIFY(QProcess::startDetached(
+            QStringLiteral("/usr/sbin/openvpn"),
+            MacVpnBackend::openvpnArguments(config.fileName(), stale + QStringLiteral("/openvpn.log")), {},
+            &stalePid));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readText(stale + QStringLiteral("/openvpn.log")).contains(QLatin1String("Need hold release")),
+            10000);
+
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        QVERIFY(!openvpnProcesses().contains(int(stalePid)));
+        QCOMPARE(openvpnProcesses().size(), 1);
+        disconnectAndCheck(*backend);
+    }
+
+    void refusedProfileStartsNothing() {
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP") +
+                             QStringLiteral("\nca /etc/ssl/certs/ca-certificates.crt\n"),
+                         {m_username, m_password});
+        QTRY_COMPARE_WITH_TIMEOUT(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
+                                  5000);
+        QCOMPARE(m_notices, QStringList{QStringLiteral("服务器配置包含不安全的指令，已拒绝连接")});
+        QVERIFY(diagLog().contains(QLatin1String("[connect] profile refused: ca (local file)")));
+        QVERIFY(openvpnProcesses().isEmpty());
+    }
+
+    void earlierProfileDirectoriesAreRemoved() {
+        const QStringList left = QDir(m_root.filePath(QStringLiteral("tmp")))
+                                     .entryList({QStringLiteral("corvavpn_??????")}, QDir::Dirs);
+        // Only the directory of the latest launch stays.
+        QCOMPARE(left.size(), 1);
+    }
+
+    void installationIsSafeWithAnyNames_data() {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("sourceDirectory");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("shell characters in the source path")
+            << "root"
+            << "src dir'$(touch pwned)`touch pwned2`\"" << true;
+        QTest::newRow("user name the rule cannot hold") << "bad user$(touch pwned)"
+                                                        << "src" << false;
+    }
+    void installationIsSafeWithAnyNames() {
+        QFETCH(QString, userName);
+        QFETCH(QString, sourceDirectory);
+        QFETCH(bool, installed);
+
+        QTemporaryDir place(m_root.filePath(QStringLiteral("install-XXXXXX")));
+        QVERIFY(QDir::setCurrent(place.path()));
+        const QString source = place.filePath(sourceDirectory);
+        QVERIFY(QDir().mkpath(source));
+        QVERIFY(QFile::copy(QStringLiteral("/usr/sbin/openvpn"), source + QStringLiteral("/openvpn")));
+        const QString installDir = place.filePath(QStringLiteral("libexec"));
+        const QString sudoers = place.filePath(QStringLiteral("sudoers.d/corvavpn"));
+        QVERIFY(QDir().mkpath(QFileInfo(sudoers).absolutePath()));
+        Config::set(Setting::OpenvpnSource, source + QStringLiteral("/openvpn"));
+        Config::set(Setting::OpenvpnInstallDir, installDir);
+        Config::set(Setting::SudoersFile, sudoers);
+        OpenvpnPlatform::install(std::make_unique<RenamedUserPlatform>(userName));
+        m_notices.clear();
+
+        const bool result = QCoro::waitFor(MacVpnBackend::enablePasswordless());
+
+        OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
+        Config::set(Setting::OpenvpnSource, QStringLiteral("/usr/sbin/openvpn"));
+        Config::set(Setting::OpenvpnInstallDir, m_installDir);
+        Config::set(Setting::SudoersFile, m_sudoersFile);
+        QVERIFY(QDir::setCurrent(m_root.path()));
+
+        QCOMPARE(result, installed);
+        QCOMPARE(m_notices, QStringList{installed ? kInstalled : kInstallFailed});
+        QCOMPARE(QFile::exists(sudoers), installed);
+        QVERIFY(!QFile::exists(sudoers + QStringLiteral(".tmp")));
+        QVERIFY(!QFile::exists(place.filePath(QStringLiteral("pwned"))));
+        QVERIFY(!QFile::exists(place.filePath(QStringLiteral("pwned2"))));
+        if (installed)
+            QCOMPARE(readText(sudoers),
+                     QStringLiteral("root ALL=(root) NOPASSWD: %1/openvpn\n").arg(installDir));
+    }
+
+    void missingSourceExplainsItself() {
+        Config::set(Setting::OpenvpnSource, m_root.filePath(QStringLiteral("nowhere/openvpn")));
+        m_notices.clear();
+        QVERIFY(!QCoro::waitFor(MacVpnBackend::enablePasswordless()));
+        Config::set(Setting::OpenvpnSource, QStringLiteral("/usr/sbin/openvpn"));
+        QCOMPARE(m_notices, QStringList{QStringLiteral("内置 openvpn 不可用，无法启用免密连接")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOpenvpnTunnel)
+#include "tst_openvpn_tunnel.moc"
