@@ -56,7 +56,7 @@ PsiphonConsoleClient::~PsiphonConsoleClient() {
 
 void PsiphonConsoleClient::killNow() {
     if (isRunning()) {
-        qInfo() << "Psiphon client killed at exit, pid" << _process.processId();
+        qInfo() << "Psiphon client killed, pid" << _process.processId();
         _process.kill();
     }
 }

@@ -29,7 +29,7 @@ public:
     // SIGTERM, then SIGKILL when the child has not ended after `grace`. Completes when it ended
     // (or, should even SIGKILL not end it, a little later).
     QCoro::Task<> stop(std::chrono::milliseconds grace);
-    // SIGKILL without waiting: for program exit, when no event loop is left to wait on.
+    // SIGKILL without waiting: at program exit no event loop is left to wait on.
     void killNow();
 
     bool isRunning() const { return _process.state() != QProcess::NotRunning; }

@@ -167,6 +167,7 @@ void PsiphonPlugin::_killClientNow() {
 
 PsiphonPlugin* installPsiphonPlugin() {
     static QPointer<PsiphonPlugin> plugin;
+    Q_ASSERT(QCoreApplication::instance());
     if (!plugin)
         plugin = new PsiphonPlugin(QCoreApplication::instance());
     plugin->install();

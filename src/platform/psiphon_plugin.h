@@ -54,6 +54,6 @@ private:
     std::chrono::milliseconds _stopGrace = std::chrono::seconds(3);
 };
 
-// Creates the program's plug-in (owned by the application object) and installs it on the
-// channel. Later calls return the same instance.
+// Creates the program's plug-in (owned by the application object, which must exist) and installs
+// it on the channel. Later calls install and return the same instance.
 PsiphonPlugin* installPsiphonPlugin();
