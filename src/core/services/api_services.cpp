@@ -295,7 +295,7 @@ QCoro::Task<> APIs::refreshAccount() {
     setLoading(false);
 }
 
-QCoro::Task<> APIs::postReport(const QString& path, const FormFields& fields) {
+QCoro::Task<> APIs::postReport(QString path, FormFields fields) {
     QPointer<APIs> self(this);
     setLoading(true);
     HttpRequest request;

@@ -4,6 +4,7 @@
 #include "models/ip_details.h"
 #include "models/vpn.h"
 #include "services/connection_selection.h"
+#include "services/http_client.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -30,6 +31,8 @@ public:
     int serverCount() const { return int(m_servers.size()); }
     const QString& token() const { return m_token; }
     std::optional<QDateTime> serversLoadedAt() const { return m_serversLoadedAt; }
+    // Moves the last successful load back in time (tests of the staleness rule).
+    void _setServersLoadedAt(const QDateTime& when) { m_serversLoadedAt = when; }
 
     // The controller whose stage and selection the catalogue keeps valid; none means disconnected.
     void setConnection(ConnectionSelection* connection) { m_connection = connection; }
@@ -59,7 +62,7 @@ signals:
 
 private:
     QCoro::Task<> _loadServers();
-    QCoro::Task<> postReport(const QString& path, const QList<std::pair<QString, QString>>& fields);
+    QCoro::Task<> postReport(QString path, FormFields fields);
     void setLoading(bool loading);
 
     bool m_isLoading = false;

@@ -60,7 +60,7 @@ std::optional<QString> FileCache::cachedFile(const QString& url) {
     return std::nullopt;
 }
 
-QCoro::Task<> FileCache::download(const QString& url) {
+QCoro::Task<> FileCache::download(QString url) {
     if (QPointer<Transfer> running = _inFlight.value(url)) {
         co_await qCoro(running.data(), &Transfer::finished);
         co_return;
@@ -73,7 +73,7 @@ QCoro::Task<> FileCache::download(const QString& url) {
     transfer->deleteLater();
 }
 
-QCoro::Task<std::optional<QString>> FileCache::get(const QString& url) {
+QCoro::Task<std::optional<QString>> FileCache::get(QString url) {
     if (auto file = cachedFile(url))
         co_return file;
     co_await download(url);
@@ -128,7 +128,7 @@ QCoro::Task<> FileCache::_download(QString url) {
         QFile::remove(partial);
 }
 
-QCoro::Task<> FileCache::prune(const QStringList& keepUrls) {
+QCoro::Task<> FileCache::prune(QStringList keepUrls) {
     QSet<QString> keep;
     for (const QString& url : keepUrls)
         keep.insert(_fileName(url));

@@ -22,11 +22,11 @@ public:
     // The finished file of `url` (at least one byte), or nothing.
     std::optional<QString> cachedFile(const QString& url);
     // Makes sure `url` is cached; completes when the attempt is over, whatever its outcome.
-    QCoro::Task<> download(const QString& url);
+    QCoro::Task<> download(QString url);
     // The cached file, downloading it first when needed.
-    QCoro::Task<std::optional<QString>> get(const QString& url);
+    QCoro::Task<std::optional<QString>> get(QString url);
     // Deletes every file that belongs to none of `keepUrls` (".part" files of wanted URLs stay).
-    QCoro::Task<> prune(const QStringList& keepUrls);
+    QCoro::Task<> prune(QStringList keepUrls);
 
     // MD5 of the URL plus the path's extension when it is at most 5 characters, dot included.
     static QString _fileName(const QString& url);
