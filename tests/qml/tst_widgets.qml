@@ -49,6 +49,10 @@ Item {
     IconChip { id: squareChip; x: 20; y: 220; icon: "bolt"; size: 36 }
     IconChip { id: discChip; x: 80; y: 220; icon: "bolt"; size: 36; circle: true }
 
+    RoundFlag { id: germany; x: 140; y: 220; width: 40; height: 40; code: "DE" }
+    RoundFlag { id: unknown; x: 190; y: 220; width: 40; height: 40; code: "zz" }
+    RoundFlag { id: neutral; x: 240; y: 220; width: 40; height: 40; code: "xx" }
+
     SignalSpy { id: changedSpy; target: segmented; signalName: "changed" }
     SignalSpy { id: plainTaps; target: plainCard; signalName: "tapped" }
     SignalSpy { id: cardTaps; target: tappableCard; signalName: "tapped" }
@@ -62,6 +66,13 @@ Item {
             changedSpy.clear()
             plainTaps.clear()
             cardTaps.clear()
+        }
+
+        // Scaled pictures are filtered: allow a step or two per channel.
+        function verifyColour(actual, expected, what) {
+            const e = Qt.color(expected)
+            const close = ["r", "g", "b", "a"].every(c => Math.abs(actual[c] - e[c]) < 0.02)
+            verify(close, what + ": " + actual + " instead of " + expected)
         }
 
         function segment(control, i) {
@@ -144,6 +155,25 @@ Item {
             compare(AppTheme.cardShadow.length, 0)
             tryCompare(surface, "color", AppTheme.paletteFor(true).secondary, 1000)
             AppTheme.setDarkMode(false)
+        }
+
+        function test_round_flag_is_clipped_to_a_circle() {
+            const flag = grabImage(germany)
+            // A square flag would be black and gold in these corners.
+            const background = grabImage(root).pixel(root.width - 10, 320)
+            compare(flag.pixel(1, 1), background, "outside the circle")
+            compare(flag.pixel(38, 38), background, "outside the circle")
+            verifyColour(flag.pixel(20, 4), "#000000", "black top stripe")
+            verifyColour(flag.pixel(20, 20), "#FF0000", "red middle stripe")
+            verifyColour(flag.pixel(20, 36), "#FFCC00", "gold bottom stripe")
+        }
+
+        function test_round_flag_falls_back_to_the_neutral_flag() {
+            const a = grabImage(unknown)
+            const b = grabImage(neutral)
+            for (const [x, y] of [[20, 20], [10, 20], [20, 5]])
+                compare(a.pixel(x, y), b.pixel(x, y))
+            compare(a.pixel(20, 20).a, 1)
         }
 
         function test_icon_chip_geometry() {

@@ -60,8 +60,9 @@ Item {
                 return 1e6
             return win.height - tip.mapToItem(null, 0, tip.height).y
         }
-        x: (tip.width - implicitWidth) / 2
-        y: spaceBelow >= implicitHeight + 14 ? tip.height + 6 : -implicitHeight - 6
+        width: Math.min(implicitWidth, 260)
+        x: (tip.width - width) / 2
+        y: spaceBelow >= height + 14 ? tip.height + 6 : -height - 6
 
         contentItem: Text {
             text: bubble.text
@@ -69,7 +70,6 @@ Item {
             font.pixelSize: 12
             wrapMode: Text.Wrap
             lineHeight: 1.2
-            width: Math.min(implicitWidth, 240)
         }
         background: Rectangle {
             radius: 8
