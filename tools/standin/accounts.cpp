@@ -18,13 +18,6 @@ using Errors = std::vector<std::string>;
 const char* const kMultipart = "multipart/form-data";
 const char* const kUrlEncoded = "application/x-www-form-urlencoded";
 
-Reply unauthenticated() {
-    return Reply::json(401, Json{{"message", "Unauthenticated."}});
-}
-Reply forbidden() {
-    return Reply::message(403, "error", "This action is unauthorized.");
-}
-
 std::string normalisedEmail(std::string email) {
     const auto first = email.find_first_not_of(" \t");
     const auto last = email.find_last_not_of(" \t");
@@ -135,9 +128,28 @@ Accounts::Account* Accounts::byEmail(const std::string& email) {
     return nullptr;
 }
 
-Accounts::Account* Accounts::byToken(const std::string& token) {
-    const auto it = m_tokens.find(token);
-    return token.empty() || it == m_tokens.end() ? nullptr : &m_accounts.at(it->second);
+Accounts::Account* Accounts::owner(const IncomingRequest& request, const std::string& userId,
+                                   Reply& refusal) {
+    const auto it = m_tokens.find(request.bearerToken());
+    if (it == m_tokens.end()) {
+        refusal = Reply::json(401, Json{{"message", "Unauthenticated."}});
+        return nullptr;
+    }
+    if (userId != std::to_string(it->second)) {
+        refusal = Reply::message(403, "error", "This action is unauthorized.");
+        return nullptr;
+    }
+    return &m_accounts.at(it->second);
+}
+
+void Accounts::checkIdentity(const std::string& name, const std::string& email, const Account* self,
+                             Errors& errors) {
+    if (name.empty())
+        errors.push_back("The name field is required.");
+    checkEmail(email, errors);
+    const Account* holder = errors.empty() ? byEmail(email) : nullptr;
+    if (holder && holder != self)
+        errors.push_back("The email has already been taken.");
 }
 
 std::string Accounts::signIn(const Account& account) {
@@ -189,11 +201,7 @@ Reply Accounts::signUp(const IncomingRequest& request) {
     const std::string email = emailOf(body);
     const std::string password = body.at("password").get<std::string>();
     Errors errors;
-    if (name.empty())
-        errors.push_back("The name field is required.");
-    checkEmail(email, errors);
-    if (errors.empty() && byEmail(email))
-        errors.push_back("The email has already been taken.");
+    checkIdentity(name, email, nullptr, errors);
     checkNewPassword(password, body.at("password_confirmation").get<std::string>(), errors);
     if (!errors.empty())
         return Reply::message(422, "error", errors);
@@ -255,21 +263,16 @@ Reply Accounts::resetPassword(const IncomingRequest& request) {
 Reply Accounts::updateProfile(const IncomingRequest& request) {
     const Json body = request.requireJson(
         {{"user_id"}, {"email"}, {"phone"}, {"password"}, {"password_confirmation"}, {"name"}});
-    Account* account = byToken(request.bearerToken());
+    Reply refusal;
+    Account* account = owner(request, body.at("user_id").get<std::string>(), refusal);
     if (!account)
-        return unauthenticated();
-    if (body.at("user_id").get<std::string>() != std::to_string(account->id))
-        return forbidden();
+        return refusal;
 
     const std::string name = body.at("name").get<std::string>();
     const std::string email = emailOf(body);
     const std::string password = body.at("password").get<std::string>();
     Errors errors;
-    if (name.empty())
-        errors.push_back("The name field is required.");
-    checkEmail(email, errors);
-    if (errors.empty() && email != account->email && byEmail(email))
-        errors.push_back("The email has already been taken.");
+    checkIdentity(name, email, account, errors);
     if (!password.empty())
         checkNewPassword(password, body.at("password_confirmation").get<std::string>(), errors);
     if (!errors.empty())
@@ -285,21 +288,19 @@ Reply Accounts::updateProfile(const IncomingRequest& request) {
 }
 
 Reply Accounts::user(const IncomingRequest& request, const std::string& id) {
-    Account* account = byToken(request.bearerToken());
+    Reply refusal;
+    const Account* account = owner(request, id, refusal);
     if (!account)
-        return unauthenticated();
-    if (id != std::to_string(account->id))
-        return forbidden();
+        return refusal;
     return Reply::json(200, account->toJson());
 }
 
 Reply Accounts::saveData(const IncomingRequest& request) {
     request.requireForm(kMultipart, {{"user_id"}, {"data_use"}, {"time_duration"}});
-    Account* account = byToken(request.bearerToken());
+    Reply refusal;
+    Account* account = owner(request, *request.field("user_id"), refusal);
     if (!account)
-        return unauthenticated();
-    if (request.field("user_id") != std::to_string(account->id))
-        return forbidden();
+        return refusal;
     const auto dataUse = decimal(*request.field("data_use"));
     const auto timeDuration = decimal(*request.field("time_duration"));
     Errors errors;
@@ -316,11 +317,10 @@ Reply Accounts::saveData(const IncomingRequest& request) {
 
 Reply Accounts::setActive(const IncomingRequest& request) {
     request.requireForm(kMultipart, {{"user_id"}, {"active"}});
-    Account* account = byToken(request.bearerToken());
+    Reply refusal;
+    Account* account = owner(request, *request.field("user_id"), refusal);
     if (!account)
-        return unauthenticated();
-    if (request.field("user_id") != std::to_string(account->id))
-        return forbidden();
+        return refusal;
     const std::string active = *request.field("active");
     if (active != "0" && active != "1")
         return Reply::message(422, "error", Errors{"The selected active is invalid."});

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // The service's accounts: sign-in, sign-up, password reset by one-time code, profile update, the
 // account record with its usage totals, and the activity and device reports. Everything lives in
@@ -61,7 +62,12 @@ private:
     };
 
     Account* byEmail(const std::string& email);
-    Account* byToken(const std::string& token);
+    // The account whose Bearer token the request carries, if it is also the one `userId` names;
+    // otherwise nothing, with the reply that refuses the request in `refusal`.
+    Account* owner(const IncomingRequest& request, const std::string& userId, Reply& refusal);
+    // A name is given, the e-mail address is well-formed and no account but `self` has it.
+    void checkIdentity(const std::string& name, const std::string& email, const Account* self,
+                       std::vector<std::string>& errors);
     std::string signIn(const Account& account);
 
     long long m_nextId = 1;
