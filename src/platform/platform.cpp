@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include "psiphon_plugin.h"
 #include "services/vpn/openvpn_platform.h"
 
 #ifdef Q_OS_MACOS
@@ -12,4 +13,5 @@ using SystemOpenvpnPlatform = LinuxOpenvpnPlatform;
 
 void installPlatformServices() {
     OpenvpnPlatform::install(std::make_unique<SystemOpenvpnPlatform>());
+    installPsiphonPlugin();
 }

@@ -63,7 +63,8 @@ cert $d/server.crt
 key $d/server.key
 dh none
 tls-auth $d/ta.key 0
-data-ciphers AES-256-GCM:AES-128-GCM
+# Like the catalogue's servers, also the CBC cipher that older profiles name.
+data-ciphers AES-256-GCM:AES-128-GCM:AES-256-CBC
 verify-client-cert none
 username-as-common-name
 duplicate-cn

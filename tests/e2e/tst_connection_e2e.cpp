@@ -1,0 +1,211 @@
+// The connection controller and the command-line client against a real OpenVPN server
+// (tests/e2e/testnet.sh) and the stand-in of the web service.
+#include "controllers/home_controller.h"
+#include "helpers/config.h"
+#include "helpers/pref.h"
+#include "linux/linux_openvpn_platform.h"
+#include "services/auth_services.h"
+#include "standin_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Live OpenVPN processes of this PID namespace (the test runs in its own).
+int openvpnProcessCount() {
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(entry));
+        const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
+        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 && stat.mid(close + 2, 1) != QLatin1String("Z"))
+            ++count;
+    }
+    return count;
+}
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestConnectionE2e : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    StandIn m_standIn;
+    QString m_username;
+    QString m_password;
+    QStringList m_stages;
+
+    Vpn testServer(const QString& password) const {
+        Vpn vpn;
+        vpn.id = QStringLiteral("901");
+        vpn.serverIp = qEnvironmentVariable("CORVA_TESTNET_SERVER");
+        vpn.serverType = QStringLiteral("Open VPN (UDP)");
+        vpn.countryCode = QStringLiteral("JP");
+        vpn.countryNames = QStringLiteral("Japan Test");
+        vpn.serverAddress = readText(qEnvironmentVariable("CORVA_TESTNET_PROFILE_UDP"));
+        vpn.username = m_username;
+        vpn.password = password;
+        return vpn;
+    }
+
+    CliRun cli(const QStringList& arguments, const QByteArray& input = {}, int timeoutMs = 60000) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CORVAVPN_DATA_DIR"), m_root.filePath(QStringLiteral("cli-data")));
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("CORVA_BINARY_DIR") + QStringLiteral("/src/cli/corvavpn-cli"), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        CliRun run;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished(5000);
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsSet("CORVA_TESTNET_SKIP"))
+            QSKIP(qPrintable(QStringLiteral("no test network: ") + qEnvironmentVariable("CORVA_TESTNET_SKIP")));
+        if (!qEnvironmentVariableIsSet("CORVA_TESTNET_DIR"))
+            QSKIP("no test network: run through tests/e2e/testnet.sh run");
+        const QStringList credentials = readText(qEnvironmentVariable("CORVA_TESTNET_CREDENTIALS")).split('\n');
+        QVERIFY(credentials.size() >= 2);
+        m_username = credentials.at(0);
+        m_password = credentials.at(1);
+
+        // The root-owned copy and the diagnostic log go below a temporary root; the command-line
+        // client finds the same places through the environment.
+        const QString installDir = m_root.filePath("root/usr/local/libexec/corvavpn");
+        const QString sudoers = m_root.filePath("root/etc/sudoers.d/corvavpn");
+        QVERIFY(QDir().mkpath(QFileInfo(sudoers).absolutePath()));
+        qputenv("CORVAVPN_OPENVPN_DIR", installDir.toUtf8());
+        qputenv("CORVAVPN_SUDOERS_FILE", sudoers.toUtf8());
+        qputenv("CORVAVPN_OPENVPN", "/usr/sbin/openvpn");
+        qputenv("HOME", m_root.filePath("home").toUtf8());
+        QVERIFY(QDir().mkpath(m_root.filePath("tmp")));
+        qputenv("TMPDIR", m_root.filePath("tmp").toUtf8());
+        OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
+
+        QVERIFY2(m_standIn.start(), qPrintable(m_standIn.errorString()));
+        m_standIn.useAsService();
+        qputenv("CORVAVPN_HOST_URL", m_standIn.baseUrl().toUtf8());
+        QVERIFY(Pref::initializeStore(m_root.filePath("data")));
+    }
+
+    void cleanup() {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            if (readText(QStringLiteral("/proc/%1/comm").arg(entry)).trimmed() == QLatin1String("openvpn"))
+                ::kill(entry.toInt(), SIGKILL);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 5000);
+    }
+
+    void controllerConnectsCountsAndDisconnects() {
+        m_standIn.reset();
+        AuthService auth;
+        QVERIFY(QCoro::waitFor(auth.registerAccount("Tess", "tess@corvavpn.example", "pass-1234", "pass-1234")));
+        QVERIFY(QCoro::waitFor(auth.login("tess@corvavpn.example", "pass-1234")));
+
+        HomeController home;
+        QSignalSpy stages(&home, &HomeController::stageReceived);
+        home.init();
+        QCoro::waitFor(home.connectToVpn(testServer(m_password)));
+        QVERIFY(home.timerRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), QString("connected"), 30000);
+        QCOMPARE(Pref::recentServers().first().id, QString("901"));
+
+        // Traffic through the tunnel reaches the status and, on the next tick, the stored usage.
+        QProcess ping;
+        ping.start("ping", {"-c", "3", "-i", "0.2", "-W", "2", qEnvironmentVariable("CORVA_TESTNET_UDP_GATEWAY")});
+        QVERIFY(ping.waitForFinished(15000));
+        QCOMPARE(ping.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(home.hasStatus() && home.status()->byteIn.toLongLong() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Pref::totalDataUsage() > 0, 3000);
+        QVERIFY(Pref::totalConnectionTime() >= 1);
+
+        home.disConnect();
+        QCOMPARE(home.vpnState(), QString("disconnected"));
+        QVERIFY(!home.timerRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(stages.size() > 0 && stages.last().at(0).toString() == "disconnected", 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_standIn.requests("save-data").size()), 1, 5000);
+        const Json active = m_standIn.requests("user-active");
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_standIn.requests("user-active").size()), 2, 5000);
+    }
+
+    // A denied login ends the session by itself: the controller stops counting and reports.
+    void deniedLoginStopsTheTimer() {
+        m_standIn.reset();
+        HomeController home;
+        home.init();
+        QCoro::waitFor(home.connectToVpn(testServer(QStringLiteral("wrong password"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!home.timerRunning(), 30000);
+        QCOMPARE(home.vpnState(), QString("disconnected"));
+        const qint64 stored = Pref::totalConnectionTime();
+        QTest::qWait(1500);
+        QCOMPARE(Pref::totalConnectionTime(), stored);
+        QVERIFY(!Pref::isVpnConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_standIn.requests("save-data").size()), 1, 5000);
+    }
+
+    void commandLineClientEndToEnd() {
+        m_standIn.reset();
+        Json catalogue = Json::array();
+        catalogue.push_back(testServer(m_password).toJson());
+        Json refused = testServer(QStringLiteral("wrong password")).toJson();
+        refused["id"] = "902";
+        refused["country_code"] = "US";
+        catalogue.push_back(refused);
+        QVERIFY(m_standIn.setData("servers", catalogue));
+        AuthService auth;
+        QVERIFY(QCoro::waitFor(auth.registerAccount("Cleo", "cleo@corvavpn.example", "pass-5678", "pass-5678")));
+
+        QCOMPARE(cli({"login", "cleo@corvavpn.example"}, "pass-5678\n").exitCode, 0);
+        const CliRun servers = cli({"servers", "--json"});
+        QCOMPARE(servers.exitCode, 0);
+        QVERIFY(servers.out.contains("\"country_code\":\"JP\""));
+        QVERIFY(!servers.out.contains(m_password));
+
+        const CliRun connected = cli({"connect", "--seconds", "4", "--json"});
+        QVERIFY2(connected.exitCode == 0, qPrintable(connected.out + connected.err));
+        QVERIFY2(connected.out.contains("{\"event\":\"stage\",\"stage\":\"connected\"}"), qPrintable(connected.out));
+        QVERIFY(connected.out.contains("\"bytes_in\":"));
+        QVERIFY(!connected.out.contains("\"bytes_in\":0,\"bytes_out\":0}\n{\"event\":\"stage\",\"stage\":\"disconnected\"}"));
+        QCOMPARE(openvpnProcessCount(), 0);
+
+        QCOMPARE(cli({"select", "902"}).exitCode, 0);
+        const CliRun denied = cli({"connect", "--seconds", "20"});
+        QCOMPARE(denied.exitCode, 3);
+        QVERIFY(denied.out.contains("stage: denied"));
+        QCOMPARE(openvpnProcessCount(), 0);
+
+        QCOMPARE(cli({"mode", "sideways"}).exitCode, 2);
+        QCOMPARE(cli({"status", "--json"}).exitCode, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionE2e)
+#include "tst_connection_e2e.moc"
