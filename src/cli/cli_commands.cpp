@@ -9,7 +9,6 @@
 #include "services/vpn/mac_vpn_backend.h"
 #include "unix_signal_watcher.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QTextStream>
 #include <QTimer>
@@ -45,16 +44,13 @@ HomeController* homeController() {
 
 // Waits for `stage` from the backend, at most `limit`; false on time-out.
 QCoro::Task<bool> waitForStage(HomeController* home, QString stage, std::chrono::milliseconds limit) {
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(limit);
-    while (deadline.isActive()) {
-        const auto received = co_await qCoro(home, &HomeController::stageReceived,
-                                             std::chrono::milliseconds(deadline.remainingTime() + 1));
-        if (received && *received == stage)
-            co_return true;
-    }
-    co_return false;
+    bool arrived = false;
+    QObject context;
+    QObject::connect(home, &HomeController::stageReceived, &context,
+                     [&arrived, stage](const QString& received) { arrived = arrived || received == stage; });
+    for (auto waited = 0ms; !arrived && waited < limit; waited += 50ms)
+        co_await QCoro::sleepFor(50ms);
+    co_return arrived;
 }
 
 } // namespace

@@ -452,6 +452,7 @@ private slots:
         QTest::newRow("wrong types") << Json{{"body", R"J([{"server_type": "Open VPN (UDP)", "country_code": 5}])J"}};
         QTest::newRow("object instead of list") << Json{{"body", R"({"servers": []})"}};
         QTest::newRow("50 MB body") << Json{{"size_bytes", 50 * 1024 * 1024}};
+        QTest::newRow("body that cannot be decompressed") << Json{{"body", std::string(17'000'000, 'a')}};
         QTest::newRow("reply that never ends") << Json{{"endless", true}};
         QTest::newRow("connection reset") << Json{{"close", true}};
         QTest::newRow("slower than the limit") << Json{{"delay_ms", 16000}};

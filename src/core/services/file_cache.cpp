@@ -93,11 +93,8 @@ QCoro::Task<> FileCache::_download(QString url) {
             r->deleteLater();
         });
     // The response must begin within 20 s; the body that follows has no limit.
-    if (!reply->isFinished()) {
-        const auto began = co_await qCoro(reply.get(), &QNetworkReply::metaDataChanged, 20s);
-        if (!began && !reply->isFinished())
-            co_return;
-    }
+    if (!reply->isFinished() && !co_await qCoro(reply.get()).waitForReadyRead(20s) && !reply->isFinished())
+        co_return;
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return;
 

@@ -100,9 +100,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         response.error = rawReply->errorString();
         co_return response;
     }
-    // A reply cut short by a reset connection is not a reply.
+    // An error status (4xx, 5xx) is a reply; any other error (a connection reset mid-body, a body
+    // that cannot be decompressed) means the body is not the one the server sent.
     const auto error = rawReply->error();
-    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
+    if (error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied || response.status < 400)) {
         response.status = 0;
         response.error = rawReply->errorString();
         co_return response;
