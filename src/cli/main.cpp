@@ -73,12 +73,20 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral("CORVA VPN command-line client\n\n") + QString::fromUtf8(kCommands));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("json"), QStringLiteral("One JSON object per line, for scripts.")});
+    parser.addOption({QStringLiteral("verbose"), QStringLiteral("Also print the client's own log lines.")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("With connect: disconnect after N seconds."),
                       QStringLiteral("N")});
     Config::addCommandLineOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see Commands)."));
     parser.process(app);
     Config::applyCommandLine(parser);
+    if (!parser.isSet(QStringLiteral("verbose"))) {
+        // The core's informational log lines are for --verbose; warnings still reach standard error.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type != QtInfoMsg && type != QtDebugMsg)
+                CliOutput::error(message);
+        });
+    }
 
     bool secondsOk = true;
     const int seconds = parser.isSet(QStringLiteral("seconds")) ? parser.value(QStringLiteral("seconds")).toInt(&secondsOk) : 0;
