@@ -19,6 +19,18 @@ MainController* RouteRegistry::mainController(const QString& route) {
     return keep(controller);
 }
 
+HomeController* RouteRegistry::homeController(const QString& route) {
+    if (HomeController* existing = Registry::find<HomeController>())
+        return keep(existing);
+    return keep(Registry::put(new HomeController, route));
+}
+
+APIs* RouteRegistry::apis(const QString& route) {
+    if (APIs* existing = Registry::find<APIs>())
+        return keep(existing);
+    return keep(Registry::put(new APIs, route));
+}
+
 void RouteRegistry::removeRoute(const QString& route) {
     Registry::removeRoute(route);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "controllers/home_controller.h"
 #include "controllers/main_controller.h"
+#include "services/api_services.h"
 
 #include <QObject>
 #include <QString>
@@ -18,6 +20,11 @@ public:
 
     // Registers a MainController for `route` unless one is registered already.
     Q_INVOKABLE MainController* mainController(const QString& route);
+    // The connection controller, registered for `route` unless one is registered already.
+    Q_INVOKABLE HomeController* homeController(const QString& route);
+    // The service client; its first registration starts the settings, catalogue, account and
+    // Psiphon loads.
+    Q_INVOKABLE APIs* apis(const QString& route);
 
     Q_INVOKABLE void removeRoute(const QString& route);
 
