@@ -111,7 +111,7 @@ QCoro::Task<int> CliCommands::servers() {
             list.push_back(serverRecord(vpn));
             lines += QStringLiteral("    %1  %2  %3  %4\n").arg(vpn.id, vpn.serverIp, vpn.serverType, vpn.city);
         }
-        text += QStringLiteral("%1  %2 (%3)\n").arg(code.toUpper(), name).arg(list.size()) + lines;
+        text += QStringLiteral("%1  %2 (%3)\n").arg(code, name).arg(list.size()) + lines;
         groups.push_back(Json{{"country_code", code.toStdString()}, {"country", name.toStdString()}, {"servers", list}});
     }
     m_out.print(text.trimmed(), groups);

@@ -1,5 +1,6 @@
 // corva-standin: a local stand-in of the product's web service, for tests, demos and development.
 
+#include "demo_tunnel.h"
 #include "service_data.h"
 #include "standin_server.h"
 
@@ -17,6 +18,8 @@ struct Options {
     int port = 8765;
     std::string dataDirectory = CORVA_STANDIN_DEFAULT_DATA;
     bool exitOnStdinClose = false;
+    // Demo: route every OpenVPN server of the catalogue to one local test server.
+    std::string tunnelUdp, tunnelTcp, tunnelCredentials, tunnelServer;
 };
 
 const char* kUsage =
@@ -25,6 +28,9 @@ const char* kUsage =
     "  --port PORT             port to listen on; 0 picks a free one (default 8765)\n"
     "  --data DIR              directory of the service's documents, pages and media\n"
     "  --exit-on-stdin-close   stop when standard input closes (the parent process ended)\n"
+    "  --tunnel-udp FILE --tunnel-tcp FILE --tunnel-credentials FILE --tunnel-server ADDRESS\n"
+    "                          demo: every OpenVPN server of the catalogue leads to this one\n"
+    "                          test server (profiles, credentials file: user, then password)\n"
     "Prints \"listening on http://ADDRESS:PORT\" on standard output once it accepts connections;\n"
     "logs one line per request, and every problem, on standard error.\n";
 
@@ -42,6 +48,14 @@ bool parse(int argc, char** argv, Options& options) {
             options.port = int(port);
         } else if (arg == "--data" && hasValue) {
             options.dataDirectory = argv[++i];
+        } else if (arg == "--tunnel-udp" && hasValue) {
+            options.tunnelUdp = argv[++i];
+        } else if (arg == "--tunnel-tcp" && hasValue) {
+            options.tunnelTcp = argv[++i];
+        } else if (arg == "--tunnel-credentials" && hasValue) {
+            options.tunnelCredentials = argv[++i];
+        } else if (arg == "--tunnel-server" && hasValue) {
+            options.tunnelServer = argv[++i];
         } else if (arg == "--exit-on-stdin-close") {
             options.exitOnStdinClose = true;
         } else {
@@ -70,7 +84,13 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        StandinServer server{ServiceData(options.dataDirectory)};
+        ServiceData data(options.dataDirectory);
+        if (!options.tunnelUdp.empty()) {
+            const DemoTunnel tunnel = DemoTunnel::load(options.tunnelUdp, options.tunnelTcp,
+                                                       options.tunnelCredentials, options.tunnelServer);
+            data.replace("servers", tunnel.route(Json::parse(data.text("servers", ""))).dump(2));
+        }
+        StandinServer server{std::move(data)};
         const int port = server.bind(options.host, options.port);
         if (port <= 0) {
             std::fprintf(stderr, "corva-standin: cannot listen on %s:%d\n", options.host.c_str(),
