@@ -30,7 +30,36 @@ const QString kUdp = QStringLiteral("Open VPN (UDP)");
 // Decoding a large catalogue yields to the event loop this often, so the window stays responsive.
 constexpr qint64 kDecodeSliceNs = 8'000'000;
 
+// The common outcomes of a request answered with a JSON object: no reply or an unreadable one is
+// logged after `errorPrefix`, another status with the status line; a readable object goes to
+// `onObject`.
+template <typename OnObject>
+void readObjectReply(const HttpResponse& response, const QString& errorPrefix, OnObject onObject) {
+    if (!response.gotReply()) {
+        qInfo().noquote() << errorPrefix + response.error;
+        return;
+    }
+    if (response.status != 200) {
+        response.logFailedStatus();
+        return;
+    }
+    try {
+        const Json reply = json::parse(response.body);
+        onObject(json::requireObject(reply, "reply"));
+    } catch (const std::exception& e) {
+        qInfo().noquote() << errorPrefix + QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
+
+HttpRequest APIs::authorizedGet(const QString& path) const {
+    HttpRequest request;
+    request.url = HttpClient::apiUrl(path);
+    request.headers = JsonHeader | BearerHeader;
+    request.token = m_token;
+    return request;
+}
 
 APIs::APIs(QObject* parent) : Controller(parent), m_token(Pref::isOpen() ? Pref::token() : QString()) {}
 
@@ -76,10 +105,7 @@ QCoro::Task<> APIs::refreshServersIfStale() {
 QCoro::Task<> APIs::_loadServers() {
     QPointer<APIs> self(this);
     setLoading(true);
-    HttpRequest request;
-    request.url = HttpClient::apiUrl(QStringLiteral("server/all"));
-    request.headers = JsonHeader | BearerHeader;
-    request.token = m_token;
+    HttpRequest request = authorizedGet(QStringLiteral("server/all"));
     request.timeLimit = 15s;
     const HttpResponse response = co_await HttpClient::send(request);
     if (!self)
@@ -198,36 +224,21 @@ void APIs::_ensureSelectedServer() {
 QCoro::Task<> APIs::loadData() {
     QPointer<APIs> self(this);
     setLoading(true);
-    HttpRequest request;
-    request.url = HttpClient::apiUrl(QStringLiteral("setting-data"));
-    request.headers = JsonHeader | BearerHeader;
-    request.token = m_token;
-    const HttpResponse response = co_await HttpClient::send(request);
+    const HttpResponse response = co_await HttpClient::send(authorizedGet(QStringLiteral("setting-data")));
     if (!self)
         co_return;
-
-    if (!response.gotReply()) {
-        qInfo().noquote() << "Error fetching default server: " + response.error;
-    } else if (response.status != 200) {
-        response.logFailedStatus();
-    } else {
-        try {
-            const Json reply = json::parse(response.body);
-            json::requireObject(reply, "settings reply");
-            if (reply.empty()) {
-                MyDialogs::error(QStringLiteral("No data found in response."));
-                qInfo().noquote() << "No data found in response.";
-            } else {
-                Pref::setSettingsModel(SettingsModel::fromJson(reply));
-                if (!Pref::isIntro()) {
-                    Pref::setIsIntro(true);
-                    emit changed();
-                }
-            }
-        } catch (const std::exception& e) {
-            qInfo().noquote() << "Error fetching default server: " + QString::fromUtf8(e.what());
+    readObjectReply(response, QStringLiteral("Error fetching default server: "), [this](const Json& reply) {
+        if (reply.empty()) {
+            MyDialogs::error(QStringLiteral("No data found in response."));
+            qInfo().noquote() << "No data found in response.";
+            return;
         }
-    }
+        Pref::setSettingsModel(SettingsModel::fromJson(reply));
+        if (!Pref::isIntro()) {
+            Pref::setIsIntro(true);
+            emit changed();
+        }
+    });
     setLoading(false);
 }
 
@@ -264,64 +275,36 @@ QCoro::Task<> APIs::refreshAccount() {
     const QString userId = Pref::userModel().id;
     qInfo().noquote() << "user id: " + userId;
     setLoading(true);
-    HttpRequest request;
-    request.url = HttpClient::apiUrl(QStringLiteral("users/") + userId);
-    request.headers = JsonHeader | BearerHeader;
-    request.token = m_token;
-    const HttpResponse response = co_await HttpClient::send(request);
+    const HttpResponse response = co_await HttpClient::send(authorizedGet(QStringLiteral("users/") + userId));
     if (!self)
         co_return;
-
-    if (!response.gotReply()) {
-        qInfo().noquote() << "Error fetching default server: " + response.error;
-    } else if (response.status != 200) {
-        response.logFailedStatus();
-    } else {
-        try {
-            const Json reply = json::parse(response.body);
-            json::requireObject(reply, "account reply");
-            qInfo().noquote() << redactedForLog(reply);
-            const Json* status = json::find(reply, "status");
-            if (status && status->is_number() && status->get<double>() == 0) {
-                Pref::setUserModel(UserModel::fromJson(reply));
-                Pref::setTotalDataUsage(json::integer(reply, "data_use", Pref::totalDataUsage()));
-                Pref::setTotalConnectionTime(json::integer(reply, "time_duration", Pref::totalConnectionTime()));
-                emit changed();
-            }
-        } catch (const std::exception& e) {
-            qInfo().noquote() << "Error fetching default server: " + QString::fromUtf8(e.what());
-        }
-    }
+    readObjectReply(response, QStringLiteral("Error fetching default server: "), [this](const Json& reply) {
+        qInfo().noquote() << redactedForLog(reply);
+        const Json* status = json::find(reply, "status");
+        if (!status || !status->is_number() || status->get<double>() != 0)
+            return;
+        Pref::setUserModel(UserModel::fromJson(reply));
+        Pref::setTotalDataUsage(json::integer(reply, "data_use", Pref::totalDataUsage()));
+        Pref::setTotalConnectionTime(json::integer(reply, "time_duration", Pref::totalConnectionTime()));
+        emit changed();
+    });
     setLoading(false);
 }
 
 QCoro::Task<> APIs::postReport(QString path, FormFields fields) {
     QPointer<APIs> self(this);
     setLoading(true);
-    HttpRequest request;
+    HttpRequest request = authorizedGet(path);
     request.method = "POST";
-    request.url = HttpClient::apiUrl(path);
-    request.headers = JsonHeader | BearerHeader;
-    request.token = m_token;
     request.body = HttpRequest::Body::Multipart;
     request.fields = fields;
     const HttpResponse response = co_await HttpClient::send(request);
     if (!self)
         co_return;
-    if (!response.gotReply()) {
-        qInfo().noquote() << "Error save data to server: " + response.error;
-    } else if (response.status != 200) {
+    if (response.gotReply() && response.status != 200)
         qInfo().noquote() << response.reason;
-        response.logFailedStatus();
-    } else {
-        try {
-            const Json reply = json::parse(response.body);
-            json::requireObject(reply, "report reply");
-            qInfo().noquote() << redactedForLog(reply);
-        } catch (const std::exception& e) {
-            qInfo().noquote() << "Error save data to server: " + QString::fromUtf8(e.what());
-        }
-    }
+    readObjectReply(response, QStringLiteral("Error save data to server: "),
+                    [](const Json& reply) { qInfo().noquote() << redactedForLog(reply); });
     setLoading(false);
 }
 

@@ -63,6 +63,8 @@ signals:
 private:
     QCoro::Task<> _loadServers();
     QCoro::Task<> postReport(QString path, FormFields fields);
+    // A GET of `path` with the JSON and Bearer headers of this client's token.
+    HttpRequest authorizedGet(const QString& path) const;
     void setLoading(bool loading);
 
     bool m_isLoading = false;
