@@ -21,6 +21,21 @@ long peakRssKb() {
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
+// The libraries that only some screens need (web view, video): none should be mapped at start.
+QString heavyModules() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QString text = QString::fromLatin1(maps.readAll());
+    QStringList found;
+    for (const char* name :
+         {"libQt6WebEngineCore", "libQt6WebView", "libQt6Multimedia", "libgstreamer", "libavcodec"}) {
+        if (text.contains(QLatin1String(name)))
+            found << QLatin1String(name);
+    }
+    return found.isEmpty() ? QStringLiteral("none") : found.join(QLatin1Char(' '));
+}
+
 bool mainScreenShown(QQuickWindow* window) {
     auto* stack = window->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
     auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
@@ -39,6 +54,7 @@ void StartupReport::watch(QQuickWindow* window, const QElapsedTimer& sinceStart)
         }
         if (mainScreenShown(window)) {
             std::printf("main-screen-peak-rss-kb %ld\n", peakRssKb());
+            std::printf("heavy-modules %s\n", qPrintable(heavyModules()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
         }
