@@ -42,9 +42,8 @@ ApplicationWindow {
         focus: true
     }
 
-    SnackBar {
-        id: snackBar
-        objectName: "snackBar"
+    NoticeHost {
+        anchors.fill: parent
     }
 
     Component.onCompleted: {

@@ -7,18 +7,28 @@ Item {
     width: 420
     height: 300
 
-    SnackBar {
-        id: bar
+    NoticeHost {
+        id: host
+        anchors.fill: parent
     }
 
     TestCase {
         name: "Notices"
         when: windowShown
 
+        property var bar: null
+
         function cleanup() {
             bar._queue = []
             bar.close()
             tryCompare(bar, "visible", false)
+        }
+
+        function test_a_snack_bar_is_built_with_the_first_notice() {
+            compare(host.bar, null)
+            TestSupport.postSuccess("first")
+            verify(host.bar)
+            bar = host.bar
         }
 
         function test_core_notices_show_as_snack_bars_data() {
@@ -30,6 +40,7 @@ Item {
 
         function test_core_notices_show_as_snack_bars(data) {
             TestSupport[data.post]("Something happened")
+            bar = host.bar
             tryCompare(bar, "opened", true)
             compare(bar.title, data.title)
             compare(bar.message, "Something happened")
@@ -39,6 +50,7 @@ Item {
 
         function test_notices_queue_and_time_out() {
             Notices.error("first")
+            bar = host.bar
             Notices.success("second")
             tryCompare(bar, "opened", true)
             compare(bar.message, "first")

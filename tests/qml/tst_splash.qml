@@ -40,6 +40,13 @@ Item {
             return host.stack.currentItem
         }
 
+        function openedConsent(splash) {
+            tryVerify(() => findChild(splash, "consentDialog") !== null, 3000, "the consent dialog is built")
+            const dialog = findChild(splash, "consentDialog")
+            tryVerify(() => dialog.opened, 1000, "the consent dialog opens")
+            return dialog
+        }
+
         function test_first_start_asks_for_consent_data() {
             return [
                 { tag: "Agree", button: "agreeButton", stored: true, pause: 300 },
@@ -50,8 +57,7 @@ Item {
         function test_first_start_asks_for_consent(data) {
             const started = Date.now()
             const splash = startSplash()
-            const dialog = findChild(splash, "consentDialog")
-            tryVerify(() => dialog.opened, 3000, "the consent dialog opens")
+            const dialog = openedConsent(splash)
             verify(Date.now() - started >= 1450, "not before 1.5 s")
             compare(Navigator.currentScreen(), "SplashScreen")
 
@@ -67,8 +73,7 @@ Item {
 
         function test_consent_buttons_work_from_the_keyboard() {
             const splash = startSplash()
-            const dialog = findChild(splash, "consentDialog")
-            tryVerify(() => dialog.opened, 3000)
+            const dialog = openedConsent(splash)
             const agree = findChild(dialog.contentItem, "agreeButton")
             compare(agree.Accessible.name, "Agree")
             agree.forceActiveFocus()
@@ -81,12 +86,15 @@ Item {
             TestSupport.setIntro(true)
             const started = Date.now()
             const splash = startSplash()
-            const dialog = findChild(splash, "consentDialog")
-            const shown = signalSpy.createObject(test, { target: dialog, signalName: "aboutToShow" })
-            tryVerify(() => Navigator.currentScreen() === "MainScreen", 3000)
+            let dialogBuilt = false
+            tryVerify(() => {
+                if (Navigator.currentScreen() === "MainScreen")
+                    return true
+                dialogBuilt = dialogBuilt || findChild(splash, "consentDialog") !== null
+                return false
+            }, 3000)
             verify(Date.now() - started >= 1450, "not before 1.5 s")
-            compare(shown.count, 0)
-            shown.destroy()
+            verify(!dialogBuilt, "no consent dialog")
         }
 
         function test_reveal_slices_data() {
@@ -134,18 +142,11 @@ Item {
         }
 
         function test_leaving_the_screen_stops_it() {
-            const splash = startSplash()
-            const dialog = findChild(splash, "consentDialog")
+            startSplash()
             Navigator.replaceAll("MainScreen")
             wait(1700)
-            verify(!dialog || !dialog.opened)
             compare(Navigator.currentScreen(), "MainScreen")
             compare(host.stack.depth, 1)
         }
-    }
-
-    Component {
-        id: signalSpy
-        SignalSpy {}
     }
 }

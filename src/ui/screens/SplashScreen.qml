@@ -32,7 +32,7 @@ Rectangle {
         if (!onScreen)
             return
         if (!Prefs.isIntro()) {
-            consent.open()
+            consent.active = true
             return
         }
         _leave()
@@ -123,17 +123,22 @@ Rectangle {
         }
     }
 
-    ConsentDialog {
+    // Built only when it is asked for: most starts never show it.
+    Loader {
         id: consent
-        objectName: "consentDialog"
-        isDark: splash.isDark
-        onFinished: splash._leave()
+        active: false
+        sourceComponent: ConsentDialog {
+            objectName: "consentDialog"
+            isDark: splash.isDark
+            onFinished: splash._leave()
+            Component.onCompleted: open()
+        }
     }
 
     Component.onCompleted: {
         if (!introFinished)
             introAnimation.start()
         if (consentOpen)
-            consent.open()
+            consent.active = true
     }
 }

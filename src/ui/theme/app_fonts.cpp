@@ -6,9 +6,15 @@
 #include <QGuiApplication>
 
 namespace {
-QString& iconFamily() {
-    static QString family = QStringLiteral("Material Icons Outlined");
-    return family;
+// Loaded with its first use: the splash shows no icons.
+QString loadIconFont() {
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/material-icons-outlined.woff2"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        qWarning() << "Cannot load the icon font";
+        return QStringLiteral("Material Icons Outlined");
+    }
+    return families.first();
 }
 } // namespace
 
@@ -22,14 +28,6 @@ void AppFonts::load() {
         if (QFontDatabase::addApplicationFont(path) < 0)
             qWarning().noquote() << "Cannot load the font" << path;
     }
-    const int icons =
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/material-icons-outlined.woff2"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(icons);
-    if (families.isEmpty())
-        qWarning() << "Cannot load the icon font";
-    else
-        iconFamily() = families.first();
-
     QFont font(text());
     font.setFamilies({text(), chinese()});
     font.setPixelSize(14);
@@ -38,5 +36,6 @@ void AppFonts::load() {
 }
 
 QString AppFonts::icons() {
-    return iconFamily();
+    static const QString family = loadIconFont();
+    return family;
 }

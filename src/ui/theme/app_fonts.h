@@ -17,8 +17,8 @@ class AppFonts : public QObject {
 public:
     using QObject::QObject;
 
-    // Registers the bundled fonts and makes Montserrat (falling back to Noto Sans CJK SC) the
-    // application font. Call once, before the first window.
+    // Registers the text fonts and makes Montserrat (falling back to Noto Sans CJK SC) the
+    // application font. Call once, before the first window. The icon font comes with icons().
     static void load();
 
     static QString text() { return QStringLiteral("Montserrat"); }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Corva
 
 // The one-line user notices: "Error" on red, "Success" on green, one at a time at the top of the
-// window for three seconds (a tap closes one early). Fed by Notices, which MyDialogs reaches.
+// window for three seconds (a tap closes one early). NoticeHost feeds it.
 Popup {
     id: bar
 
@@ -35,11 +35,6 @@ Popup {
         message = notice.message
         open()
         dismissTimer.restart()
-    }
-
-    Connections {
-        target: Notices
-        function onPosted(title, message) { bar.show(title, message) }
     }
 
     Timer {
