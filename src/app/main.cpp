@@ -1,7 +1,7 @@
 #include "screenshot.h"
 #include "startup_report.h"
 
-#include "app_language.h"
+#include "app_fonts.h"
 #include "helpers/config.h"
 #include "helpers/pref.h"
 #include "helpers/translations.h"
@@ -11,9 +11,11 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -62,8 +64,15 @@ int main(int argc, char* argv[]) {
     AppTranslations::setLocale(Pref::lan());
 
     UiSetup::prepareApplication();
-    QQmlApplicationEngine engine;
+    QQmlEngine engine;
     UiSetup::prepareEngine(engine);
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);
+    QObject::connect(&engine, &QQmlEngine::exit, &app, &QGuiApplication::exit);
+
+    // The type loader brings in the QML modules on its own thread while the fonts load here.
+    QQmlComponent frame(&engine, QUrl(QStringLiteral("qrc:/Corva/MyApp.qml")), QQmlComponent::Asynchronous);
+    AppFonts::load();
+
     QVariantMap initial;
     if (screenshot) {
         initial.insert(QStringLiteral("startScreen"), screenshot->scene.screen);
@@ -73,16 +82,23 @@ int main(int argc, char* argv[]) {
             initial.insert(QStringLiteral("height"), screenshot->size.height());
         }
     }
-    engine.setInitialProperties(initial);
-    engine.load(QUrl(QStringLiteral("qrc:/Corva/MyApp.qml")));
-    auto* window =
-        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    if (!window)
-        return 1;
-
-    if (screenshot)
-        Screenshot::captureWhenReady(window, screenshot->file);
-    else if (parser.isSet(reportStartup))
-        StartupReport::watch(window, sinceStart);
+    std::unique_ptr<QObject> root;
+    auto start = [&] {
+        if (root || frame.isLoading())
+            return;
+        root.reset(frame.isReady() ? frame.createWithInitialProperties(initial) : nullptr);
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        if (!window) {
+            std::fprintf(stderr, "%s\n", qPrintable(frame.errorString()));
+            QCoreApplication::exit(1);
+            return;
+        }
+        if (screenshot)
+            Screenshot::captureWhenReady(window, screenshot->file);
+        else if (parser.isSet(reportStartup))
+            StartupReport::watch(window, sinceStart);
+    };
+    QObject::connect(&frame, &QQmlComponent::statusChanged, &app, start);
+    QTimer::singleShot(0, &app, start);
     return app.exec();
 }

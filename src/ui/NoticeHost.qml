@@ -19,6 +19,6 @@ Item {
     Loader {
         id: loader
         active: false
-        sourceComponent: SnackBar {}
+        source: "widgets/SnackBar.qml"
     }
 }

@@ -1,6 +1,5 @@
 #include "ui_setup.h"
 
-#include "app_fonts.h"
 #include "key_translator.h"
 
 #include <QQmlEngine>
@@ -9,7 +8,6 @@
 void UiSetup::prepareApplication() {
     // Every control is styled by the module itself; Basic is the lightest style to build on.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    AppFonts::load();
     KeyTranslator::install();
 }
 

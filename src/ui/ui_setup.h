@@ -2,8 +2,8 @@
 
 class QQmlEngine;
 
-// What every host of the QML module (the program, the tests, the benchmark) does before loading
-// it: the Controls style, the bundled fonts and the translator behind qsTr(key).
+// What every host of the QML module (the program, the tests) does before loading it: the
+// Controls style and the translator behind qsTr(key). The fonts come with AppFonts::load().
 namespace UiSetup {
 // Before the first engine exists.
 void prepareApplication();

@@ -1,3 +1,4 @@
+#include "app_fonts.h"
 #include "test_support.h"
 #include "ui_setup.h"
 
@@ -15,6 +16,7 @@ public slots:
         if (!m_support.prepare())
             qFatal("Cannot open the test store");
         UiSetup::prepareApplication();
+        AppFonts::load();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {

@@ -6,7 +6,6 @@
 
 GradientText::GradientText(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
-    relayout();
 }
 
 void GradientText::setText(const QString& text) {
@@ -39,7 +38,15 @@ void GradientText::setEndColor(const QColor& color) {
     update();
 }
 
+void GradientText::componentComplete() {
+    QQuickPaintedItem::componentComplete();
+    relayout();
+}
+
 void GradientText::relayout() {
+    // Measured once the item is complete, not for each property QML sets before that.
+    if (!isComponentComplete())
+        return;
     const QFontMetricsF metrics(m_font);
     setImplicitWidth(std::ceil(metrics.horizontalAdvance(m_text)));
     setImplicitHeight(std::ceil(metrics.ascent() + metrics.descent()));

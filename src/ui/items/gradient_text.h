@@ -29,6 +29,7 @@ public:
     void setEndColor(const QColor& color);
 
     void paint(QPainter* painter) override;
+    void componentComplete() override;
 
 signals:
     void changed();

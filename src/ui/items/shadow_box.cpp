@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -36,21 +37,23 @@ std::array<int, 3> boxWidths(qreal sigma) {
 void boxBlur(QImage& image, int r, bool horizontal) {
     if (r <= 0)
         return;
-    const int w = image.width();
-    const int h = image.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int lines = horizontal ? image.height() : image.width();
+    const int length = horizontal ? image.width() : image.height();
+    const qsizetype lineStep = horizontal ? stride : 1;
+    const qsizetype pixelStep = horizontal ? 1 : stride;
+    const int span = 2 * r + 1;
     std::vector<int> line(length);
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar& { return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l]; };
+        uchar* start = bits + l * lineStep;
         for (int i = 0; i < length; ++i)
-            line[i] = at(i);
+            line[i] = start[i * pixelStep];
         int sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += (i >= 0 && i < length) ? line[i] : 0;
-        const int span = 2 * r + 1;
+        for (int i = 0; i <= std::min(r, length - 1); ++i)
+            sum += line[i];
         for (int i = 0; i < length; ++i) {
-            at(i) = uchar((sum + span / 2) / span);
+            start[i * pixelStep] = uchar((sum + span / 2) / span);
             const int out = i - r;
             const int in = i + r + 1;
             sum += (in < length ? line[in] : 0) - (out >= 0 ? line[out] : 0);
@@ -98,28 +101,33 @@ void ShadowBox::setShadows(const QVariantList& shadows) {
 
 void ShadowBox::paint(QPainter* painter) {
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = (size() * dpr).toSize();
     const QRectF shape(m_margin, m_margin, width() - 2 * m_margin, height() - 2 * m_margin);
-    if (pixels.isEmpty() || shape.isEmpty())
+    if (shape.isEmpty())
         return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     for (const QVariant& entry : m_shadows) {
         const QVariantMap shadow = entry.toMap();
         const QColor color = shadow.value(QStringLiteral("color")).value<QColor>();
         const QPointF offset(shadow.value(QStringLiteral("offsetX")).toReal(),
                              shadow.value(QStringLiteral("offsetY")).toReal());
-        const qreal sigma = sigmaOf(shadow.value(QStringLiteral("blurRadius")).toReal());
+        const qreal sigma = sigmaOf(shadow.value(QStringLiteral("blurRadius")).toReal()) * dpr;
+        // A wide blur loses nothing at a lower resolution, and costs far less there.
+        const qreal scale = dpr / std::clamp(std::floor(sigma / 3), 1.0, 4.0);
+        const QSize pixels = (size() * scale).toSize();
+        if (pixels.isEmpty())
+            continue;
 
         QImage alpha(pixels, QImage::Format_Alpha8);
         alpha.fill(0);
         {
             QPainter mask(&alpha);
             mask.setRenderHint(QPainter::Antialiasing);
-            mask.scale(dpr, dpr);
+            mask.scale(scale, scale);
             mask.setPen(Qt::NoPen);
             mask.setBrush(Qt::black);
             mask.drawRoundedRect(shape.translated(offset), m_radius, m_radius);
         }
-        gaussianBlur(alpha, sigma * dpr);
+        gaussianBlur(alpha, sigma * scale / dpr);
 
         QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
         tinted.fill(color);

@@ -32,7 +32,7 @@ Rectangle {
         if (!onScreen)
             return
         if (!Prefs.isIntro()) {
-            consent.active = true
+            _askConsent()
             return
         }
         _leave()
@@ -76,6 +76,8 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             size: 104
             isDark: splash.isDark
+            // Decoded off the event loop: the logo starts invisible anyway.
+            asynchronous: true
             opacity: v
             transform: Translate { y: (1 - logo.v) * 12 }
         }
@@ -123,22 +125,27 @@ Rectangle {
         }
     }
 
-    // Built only when it is asked for: most starts never show it.
+    // Built only when it is asked for, from its file, so that a start without it does not even
+    // load its type.
     Loader {
         id: consent
-        active: false
-        sourceComponent: ConsentDialog {
-            objectName: "consentDialog"
-            isDark: splash.isDark
-            onFinished: splash._leave()
-            Component.onCompleted: open()
-        }
+        onLoaded: item.open()
+    }
+
+    Connections {
+        target: consent.item
+        function onFinished() { splash._leave() }
+    }
+
+    function _askConsent() {
+        consent.setSource(Qt.resolvedUrl("../widgets/ConsentDialog.qml"),
+                          { objectName: "consentDialog", isDark: Qt.binding(() => splash.isDark) })
     }
 
     Component.onCompleted: {
         if (!introFinished)
             introAnimation.start()
         if (consentOpen)
-            consent.active = true
+            _askConsent()
     }
 }

@@ -7,6 +7,7 @@ Item {
 
     property real size: 64
     property bool isDark: AppTheme.darkMode
+    property alias asynchronous: picture.asynchronous
 
     width: size
     height: size
@@ -30,9 +31,9 @@ Item {
         color: "transparent"
 
         Image {
+            id: picture
             anchors.fill: parent
             source: "qrc:/images/logo.png"
-            sourceSize: Qt.size(logo.size * 2, logo.size * 2)
             fillMode: Image.PreserveAspectFit
             smooth: true
             mipmap: true
