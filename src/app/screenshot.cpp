@@ -21,6 +21,11 @@ const QHash<QString, Screenshot::Scene>& scenes() {
          {QStringLiteral("SplashScreen"),
           {{"leaveAutomatically", false}, {"introFinished", true}, {"consentOpen", true}}}},
         {QStringLiteral("main"), {QStringLiteral("MainScreen"), {}}},
+        {QStringLiteral("home-disconnected"), {QStringLiteral("home/HomePreviewScreen"), {{"stage", "disconnected"}}}},
+        {QStringLiteral("home-connecting"), {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connecting"}}}},
+        {QStringLiteral("home-connected"), {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connected"}}}},
+        {QStringLiteral("home-china"),
+         {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connected"}, {"chinaMode", true}}}},
     };
     return table;
 }

@@ -200,6 +200,12 @@ void HomeController::saveConnectedServer(const Vpn& vpn) {
     emit changed();
 }
 
+void HomeController::_previewConnection(const QString& stage, const std::optional<VpnStatusData>& status) {
+    m_vpnState = VpnStage::normalised(stage);
+    m_status = status;
+    emit changed();
+}
+
 void HomeController::setSelectedVpn(const Vpn& server) {
     m_vpn = server;
     emit changed();

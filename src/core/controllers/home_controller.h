@@ -62,6 +62,10 @@ public:
     VpnBackend* backend() const { return m_backend.get(); }
     bool timerRunning() const { return m_connectionTimer.isActive(); }
 
+    // Screenshots and benchmarks only: shows `stage` and `status` as if a backend had reported
+    // them. No tunnel, no timer, no reports.
+    void _previewConnection(const QString& stage, const std::optional<VpnStatusData>& status);
+
 signals:
     void changed();
     // Every stage a backend reports, as it arrives.

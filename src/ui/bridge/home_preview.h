@@ -1,0 +1,24 @@
+#pragma once
+
+#include "controllers/home_controller.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// Sample content for screenshots of the home tab: a selected server, recent servers and a usable
+// China-mode configuration in the store, and a connection stage with traffic shown through the
+// controller's preview. No tunnel is started.
+class HomePreview : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using QObject::QObject;
+
+    // Before the controllers exist: the store they start from.
+    Q_INVOKABLE void seedStore(bool chinaMode);
+    // "disconnected", "connecting", "connected", ... A connected preview carries a status whose
+    // counters grow once more half a second later, so that the rates show.
+    Q_INVOKABLE void showStage(HomeController* controller, const QString& stage);
+};

@@ -1,0 +1,189 @@
+#include "home_view_model.h"
+
+#include "helpers/pref.h"
+#include "hot_regions.h"
+#include "palette.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The keys of the store whose change shows on the home screen.
+bool concernsScreen(const QString& key) {
+    static const QStringList keys = {QStringLiteral("psiphonRegion"), QStringLiteral("psiphonConfigJson"),
+                                     QStringLiteral("settingsModel"), QStringLiteral("isDarkMode"),
+                                     QStringLiteral("lan")};
+    return keys.contains(key);
+}
+
+} // namespace
+
+HomeViewModel::HomeViewModel(QObject* parent) : QObject(parent) {
+    m_clock.start();
+    m_stage = StageLook::of(VpnStage::disconnected, Palette::of(Pref::isOpen() && Pref::isDarkMode()));
+    if (Pref::isOpen())
+        connect(Pref::box(), &KeyValueBox::changed, this, &HomeViewModel::onStoreChanged);
+}
+
+void HomeViewModel::setController(HomeController* controller) {
+    if (controller == m_controller)
+        return;
+    if (m_controller)
+        disconnect(m_controller, nullptr, this, nullptr);
+    m_controller = controller;
+    if (m_controller)
+        connect(m_controller, &HomeController::changed, this, &HomeViewModel::refresh);
+    emit controllerChanged();
+    refresh();
+    refreshRecentServers();
+}
+
+void HomeViewModel::setApis(APIs* apis) {
+    if (apis == m_apis)
+        return;
+    if (m_apis)
+        disconnect(m_apis, nullptr, this, nullptr);
+    m_apis = apis;
+    if (m_apis) {
+        // The catalogue decides the popular regions, the configuration the mode switch.
+        connect(m_apis, &APIs::changed, this, &HomeViewModel::refresh);
+        if (m_apis->servers().isEmpty())
+            m_apis->loadServers();
+    }
+    emit apisChanged();
+    refresh();
+}
+
+void HomeViewModel::onStoreChanged(const QString& key) {
+    if (key == QLatin1String("recentServers") || key == QLatin1String("settingsModel"))
+        refreshRecentServers();
+    if (concernsScreen(key))
+        refresh();
+}
+
+void HomeViewModel::refresh() {
+    if (!m_controller)
+        return;
+    const PsiphonConfig config = m_controller->psiphonConfig();
+    const QString psiphonRegion = Pref::psiphonRegion();
+    const Vpn server = m_controller->vpn();
+    const VpnMode mode = m_controller->vpnMode();
+
+    m_stage = StageLook::of(m_controller->vpnState(), Palette::of(Pref::isDarkMode()));
+    m_duration = m_controller->hasStatus() ? m_controller->status()->duration : QStringLiteral("00:00:00");
+    m_regionLabel = ::regionLabel(mode, server, config, psiphonRegion);
+    m_countryCode = server.countryCode;
+    m_chinaMode = mode == VpnMode::china;
+    m_modeSwitchShown = config.usable();
+    m_panel = ConnectionPanel::of(mode, server, config, psiphonRegion);
+    measureTraffic();
+    emit changed();
+    refreshRegions();
+}
+
+void HomeViewModel::measureTraffic() {
+    const std::optional<VpnStatusData>& status = m_controller->status();
+    const qint64 in = status ? TrafficMeter::parseCounter(status->byteIn) : 0;
+    const qint64 out = status ? TrafficMeter::parseCounter(status->byteOut) : 0;
+    if (m_stage.down) {
+        m_meter.clear();
+    } else if (status && status != m_lastStatus) {
+        m_meter.add(in, out, m_clock.elapsed());
+    }
+    m_lastStatus = status;
+    const TrafficMeter::Rates rates = m_meter.rates(m_clock.elapsed());
+    m_downloadRate = HomeController::getFileSizeString(rates.in);
+    m_uploadRate = HomeController::getFileSizeString(rates.out);
+    m_downloadTotal = TrafficMeter::totalText(in);
+    m_uploadTotal = TrafficMeter::totalText(out);
+}
+
+void HomeViewModel::refreshRegions() {
+    QVariantList regions;
+    if (m_chinaMode) {
+        for (const PsiphonRegionChip& chip : psiphonRegionChips(m_controller->psiphonConfig(), Pref::psiphonRegion()))
+            regions.append(chip.toVariant());
+    } else if (m_apis) {
+        const bool hideChina = Pref::settingsModel().hideChina;
+        for (const HotRegion& region : hotRegions(m_apis->servers(), hideChina, m_countryCode))
+            regions.append(region.toVariant());
+    }
+    if (regions == m_regions)
+        return;
+    m_regions = regions;
+    emit regionsChanged();
+}
+
+VpnList HomeViewModel::_recentServers() {
+    if (Pref::settingsModel().hideRecent)
+        return {};
+    VpnList servers = Pref::recentServers();
+    if (servers.size() > recentServersShown)
+        servers.resize(recentServersShown);
+    return servers;
+}
+
+void HomeViewModel::refreshRecentServers() {
+    const VpnList servers = _recentServers();
+    if (servers == m_recentServers)
+        return;
+    m_recentServers = servers;
+    emit recentServersChanged();
+}
+
+QVariantList HomeViewModel::recentServers() const {
+    QVariantList list;
+    for (const Vpn& server : m_recentServers)
+        list.append(QVariant::fromValue(server));
+    return list;
+}
+
+QVariant HomeViewModel::hotRegionServer(const QString& code) const {
+    if (!m_apis)
+        return {};
+    for (const HotRegion& region : hotRegions(m_apis->servers(), Pref::settingsModel().hideChina, m_countryCode)) {
+        if (region.code == code)
+            return QVariant::fromValue(region.firstServer);
+    }
+    return {};
+}
+
+void HomeViewModel::chooseMode(int index) {
+    if (m_controller)
+        m_controller->switchMode(index == 1 ? VpnMode::china : VpnMode::international);
+}
+
+QCoro::Task<> HomeViewModel::_onPowerTap() {
+    QPointer<HomeController> controller = m_controller;
+    if (!controller)
+        co_return;
+    if (controller->vpnState() == VpnStage::disconnected) {
+        const bool online = co_await controller->checkInternetConnection();
+        if (!online || !controller)
+            co_return;
+    }
+    const Vpn server = Pref::vpn();
+    co_await controller->connectToVpn(server);
+}
+
+QCoro::Task<> HomeViewModel::_selectPsiphonRegion(QString code) {
+    QPointer<HomeController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const bool wasActive = controller->vpnState() != VpnStage::disconnected;
+    Pref::setPsiphonRegion(code);
+    emit controller->changed();
+    if (wasActive) {
+        controller->disConnect();
+        // Gives the backend time to tear the tunnel down before the new request.
+        co_await QCoro::sleepFor(600ms);
+        if (!controller)
+            co_return;
+    }
+    const Vpn server = Pref::vpn();
+    co_await controller->connectToVpn(server);
+}
