@@ -1,4 +1,5 @@
 // Decoding a catalogue reply of 10,000 servers into server records: time and peak memory.
+#include "helpers/json_array_elements.h"
 #include "models/vpn.h"
 
 #include <QElapsedTimer>
@@ -42,16 +43,22 @@ long peakRssKb() {
 int main() {
     const QByteArray body = catalogue(10000);
     const long before = peakRssKb();
+    // As the service client does it: the list split into elements, each parsed and read on its own.
     QElapsedTimer timer;
     timer.start();
-    const Json list = json::parse(body);
+    qint64 parseNs = 0;
     VpnList servers;
-    servers.reserve(qsizetype(list.size()));
-    for (const Json& item : list)
+    for (const auto& [offset, length] : jsonArrayElements(body)) {
+        QElapsedTimer parse;
+        parse.start();
+        const Json item = Json::parse(body.constData() + offset, body.constData() + offset + length);
+        parseNs += parse.nsecsElapsed();
         servers.append(Vpn::fromJson(item));
+    }
     const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("catalogue decode: %lld servers (%.1f MB reply) in %.1f ms; peak RSS %ld MB (+%ld MB while decoding)\n",
-                static_cast<long long>(servers.size()), body.size() / 1e6, ms, peakRssKb() / 1024,
-                (peakRssKb() - before) / 1024);
+    std::printf("catalogue decode: %lld servers (%.1f MB reply) in %.1f ms (JSON parsing %.1f ms, records %.1f ms); "
+                "peak RSS %ld MB (+%ld MB while decoding)\n",
+                static_cast<long long>(servers.size()), body.size() / 1e6, ms, parseNs / 1e6, ms - parseNs / 1e6,
+                peakRssKb() / 1024, (peakRssKb() - before) / 1024);
     return 0;
 }

@@ -29,7 +29,7 @@ const Json* find(const Json& object, const char* key) {
 
 QString anyToText(const Json& value) {
     if (value.is_string())
-        return qstr(value.get<std::string>());
+        return qstr(value.get_ref<const std::string&>());
     return qstr(value.dump());
 }
 
@@ -43,7 +43,7 @@ QString text(const Json& object, const char* key, const QString& fallback) {
         return fallback;
     if (!value->is_string())
         throw typeError(key, "a string", *value);
-    return qstr(value->get<std::string>());
+    return qstr(value->get_ref<const std::string&>());
 }
 
 std::optional<QString> optionalText(const Json& object, const char* key) {
@@ -52,7 +52,7 @@ std::optional<QString> optionalText(const Json& object, const char* key) {
         return std::nullopt;
     if (!value->is_string())
         throw typeError(key, "a string", *value);
-    return qstr(value->get<std::string>());
+    return qstr(value->get_ref<const std::string&>());
 }
 
 QString anyText(const Json& object, const char* key, const QString& fallback) {
