@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("corvavpn"));
     QGuiApplication::setApplicationName(QStringLiteral("corvavpn"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
 
     QCommandLineParser parser;
     parser.addHelpOption();

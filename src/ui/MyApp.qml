@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Corva
 
 // The application frame: the window titled with the product name, the theme of the stored
 // appearance, the navigation stack starting with the splash, and the snack-bar notices.
-ApplicationWindow {
+T.ApplicationWindow {
     id: app
 
     // The first screen and its properties; screenshots start elsewhere.
@@ -19,6 +19,10 @@ ApplicationWindow {
     title: Language.appName
     color: AppTheme.theme.background
     font: Qt.application.font
+
+    // The dimming behind modal dialogs and sheets.
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+    T.Overlay.modeless: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
 
     palette {
         window: AppTheme.theme.background

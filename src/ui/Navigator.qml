@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Corva
 
 // The one navigation stack. Screens are named by their file in screens/ ("MainScreen"); each
@@ -9,7 +9,7 @@ import Corva
 QtObject {
     id: navigator
 
-    property StackView stack: null
+    property T.StackView stack: null
     // What a back action on the last screen closes (the application window).
     property var window: null
     property int _pushes: 0
@@ -68,9 +68,9 @@ QtObject {
         const item = stack.currentItem
         const route = item && item.route ? item.route : ""
         if (stack.depth > 1)
-            stack.pop(StackView.Immediate)
+            stack.pop(T.StackView.Immediate)
         else
-            stack.clear(StackView.Immediate)
+            stack.clear(T.StackView.Immediate)
         if (route)
             Registry.removeRoute(route)
     }

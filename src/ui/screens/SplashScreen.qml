@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Corva
 
 // The first screen: logo, word mark and slogan fade in and rise one after the other; after
@@ -18,7 +18,7 @@ Rectangle {
     readonly property var colors: AppTheme.paletteFor(isDark)
     // 0 → 1 over the 900 ms intro.
     property real intro: introFinished ? 1 : 0
-    readonly property bool onScreen: StackView.status === StackView.Active || StackView.status === StackView.Activating
+    readonly property bool onScreen: T.StackView.status === T.StackView.Active || T.StackView.status === T.StackView.Activating
 
     // The eased share of the intro that belongs to an item starting at `start` (0–0.7, 0.15–0.85,
     // 0.3–1): ease-out cubic over its slice.
