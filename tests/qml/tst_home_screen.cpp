@@ -194,6 +194,53 @@ private slots:
         QCOMPARE(Registry::find<MainController>()->currentIndex(), 1);
     }
 
+    // While connected the new server is selected at once; the switch-over comes later.
+    void aPopularRegionSelectsItsFirstServer() {
+        openScreen();
+        waitForLoads();
+        QTRY_VERIFY(item("regionChip_US"));
+        controller()->_previewConnection("connected", std::nullopt);
+        Registry::find<MainController>()->changeTab(2);
+        tap("regionChip_US");
+        QCOMPARE(controller()->vpn().countryCode, QString("US"));
+        QCOMPARE(Pref::vpn().serverIp, QString("198.18.2.13"));
+        QCOMPARE(Registry::find<MainController>()->currentIndex(), 0);
+        QTRY_VERIFY(model()->regions().at(1).toMap().value("highlighted").toBool());
+        QCOMPARE(controller()->vpnState(), QString("connected"));
+    }
+
+    void recentServers() {
+        VpnList ten;
+        for (int i = 0; i < 10; ++i) {
+            Vpn server;
+            server.id = QString::number(i);
+            server.countryCode = i % 2 ? "US" : "SG";
+            server.countryNames = i % 2 ? "United States" : "Singapore";
+            ten << server;
+        }
+        Pref::setRecentServers(ten);
+        openScreen();
+        waitForLoads();
+        // The stand-in's settings show them: the first three, newest first.
+        QTRY_VERIFY(shown("recentServers"));
+        QVERIFY(item("recentServer2") && !item("recentServer3"));
+        QCOMPARE(item("recentServer1")->property("countryNames").toString(), QString("United States"));
+
+        SettingsModel settings = Pref::settingsModel();
+        settings.hideRecent = true;
+        Pref::setSettingsModel(settings);
+        QVERIFY(!shown("recentServers"));
+        settings.hideRecent = false;
+        Pref::setSettingsModel(settings);
+        QVERIFY(shown("recentServers"));
+
+        Pref::box()->putText("recentServers", "[{\"id\": 1}, 7]");
+        QVERIFY(!shown("recentServers"));
+        Pref::setRecentServers(ten.mid(4, 1));
+        QVERIFY(shown("recentServers"));
+        QVERIFY(item("recentServer0") && !item("recentServer1"));
+    }
+
     void withoutServerThePanelLeadsToTheLocations() {
         QVERIFY(m_service.setData("servers", Json::array()));
         openScreen();

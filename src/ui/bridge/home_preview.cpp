@@ -58,7 +58,7 @@ void HomePreview::showStage(HomeController* controller, const QString& stage) {
     constexpr qint64 out = 6'200'000;
     controller->_previewConnection(stage, sampleStatus(in, out));
     QPointer<HomeController> target(controller);
-    QTimer::singleShot(500, controller, [target] {
+    QTimer::singleShot(600, controller, [target] {
         if (target)
             target->_previewConnection(VpnStage::connected, sampleStatus(in + 1'260'000, out + 156'000));
     });

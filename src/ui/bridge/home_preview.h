@@ -19,6 +19,6 @@ public:
     // Before the controllers exist: the store they start from.
     Q_INVOKABLE void seedStore(bool chinaMode);
     // "disconnected", "connecting", "connected", ... A connected preview carries a status whose
-    // counters grow once more half a second later, so that the rates show.
+    // counters grow once more 0.6 s later, so that the rates show.
     Q_INVOKABLE void showStage(HomeController* controller, const QString& stage);
 };

@@ -1,14 +1,11 @@
 #include "home_view_model.h"
 
+#include "controllers/location_choice.h"
+#include "controllers/main_controller.h"
 #include "helpers/pref.h"
+#include "helpers/registry.h"
 #include "hot_regions.h"
 #include "palette.h"
-
-#include <QCoroTimer>
-
-#include <chrono>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -142,14 +139,20 @@ QVariantList HomeViewModel::recentServers() const {
     return list;
 }
 
-QVariant HomeViewModel::hotRegionServer(const QString& code) const {
-    if (!m_apis)
-        return {};
+void HomeViewModel::selectHotRegion(const QString& code) {
+    if (!m_controller || !m_apis)
+        return;
     for (const HotRegion& region : hotRegions(m_apis->servers(), Pref::settingsModel().hideChina, m_countryCode)) {
-        if (region.code == code)
-            return QVariant::fromValue(region.firstServer);
+        if (region.code == code) {
+            LocationChoice::selectServer(m_controller, Registry::find<MainController>(), region.firstServer);
+            return;
+        }
     }
-    return {};
+}
+
+void HomeViewModel::selectPsiphonRegion(const QString& code) {
+    // Already on the connect tab: no main controller to switch tabs.
+    LocationChoice::selectPsiphonRegion(m_controller, nullptr, code);
 }
 
 void HomeViewModel::chooseMode(int index) {
@@ -164,24 +167,6 @@ QCoro::Task<> HomeViewModel::_onPowerTap() {
     if (controller->vpnState() == VpnStage::disconnected) {
         const bool online = co_await controller->checkInternetConnection();
         if (!online || !controller)
-            co_return;
-    }
-    const Vpn server = Pref::vpn();
-    co_await controller->connectToVpn(server);
-}
-
-QCoro::Task<> HomeViewModel::_selectPsiphonRegion(QString code) {
-    QPointer<HomeController> controller = m_controller;
-    if (!controller)
-        co_return;
-    const bool wasActive = controller->vpnState() != VpnStage::disconnected;
-    Pref::setPsiphonRegion(code);
-    emit controller->changed();
-    if (wasActive) {
-        controller->disConnect();
-        // Gives the backend time to tear the tunnel down before the new request.
-        co_await QCoro::sleepFor(600ms);
-        if (!controller)
             co_return;
     }
     const Vpn server = Pref::vpn();

@@ -74,13 +74,12 @@ public:
     Q_INVOKABLE void powerTap() { _onPowerTap(); }
     // The mode switch: 0 international, 1 China.
     Q_INVOKABLE void chooseMode(int index);
-    // A Psiphon region chip ("" automatic): store it and (re)connect there.
-    Q_INVOKABLE void selectPsiphonRegion(const QString& code) { _selectPsiphonRegion(code); }
-    // The server a popular-region chip stands for (a Vpn), or undefined.
-    Q_INVOKABLE QVariant hotRegionServer(const QString& code) const;
+    // A popular region's chip: select the region's first server and connect.
+    Q_INVOKABLE void selectHotRegion(const QString& code);
+    // A Psiphon region's chip ("" automatic): store it and (re)connect there.
+    Q_INVOKABLE void selectPsiphonRegion(const QString& code);
 
     QCoro::Task<> _onPowerTap();
-    QCoro::Task<> _selectPsiphonRegion(QString code);
     // The stored recent servers as the home screen lists them.
     static VpnList _recentServers();
 

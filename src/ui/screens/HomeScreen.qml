@@ -93,7 +93,7 @@ Rectangle {
             Text {
                 objectName: "titleBar"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 52
+                Layout.preferredHeight: 48
                 text: Language.appName
                 color: AppTheme.textPrimary
                 font.pixelSize: 18
@@ -108,7 +108,7 @@ Rectangle {
                 id: hero
                 objectName: "hero"
                 Layout.fillWidth: true
-                spacing: 14
+                spacing: 10
 
                 HomeStatusHeader {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -157,7 +157,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
-                Layout.bottomMargin: 14
+                Layout.bottomMargin: 12
                 visible: model.regions.length > 0
                 regions: model.regions
                 chinaMode: model.chinaMode
@@ -165,6 +165,8 @@ Rectangle {
                 onRegionTapped: (code) => {
                     if (model.chinaMode)
                         model.selectPsiphonRegion(code)
+                    else
+                        model.selectHotRegion(code)
                 }
             }
 
@@ -181,6 +183,16 @@ Rectangle {
                 uploadRate: model.uploadRate
                 uploadTotal: model.uploadTotal
                 onChangeServer: screen.mainController.changeTab(1)
+            }
+
+            HomeRecentServers {
+                objectName: "recentServers"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 16
+                visible: model.recentServers.length > 0
+                servers: model.recentServers
             }
         }
     }

@@ -62,11 +62,11 @@ FlatCard {
                     width: 40
                     height: 40
 
-                    RoundFlag {
+                    FlagCircle {
                         objectName: "panelFlag"
-                        anchors.fill: parent
                         visible: (panel.info.flagCode || "") !== ""
                         code: panel.info.flagCode || ""
+                        size: 40
                     }
                     IconChip {
                         objectName: "panelIcon"

@@ -8,13 +8,13 @@ Item {
     id: button
 
     property var stage: ({})
-    readonly property real buttonSize: 124
+    readonly property real buttonSize: 112
     readonly property color ringColor: stage.down ? AppTheme.textSecondary : stage.stageColor
 
     signal tapped()
 
-    implicitWidth: 196
-    implicitHeight: 196
+    implicitWidth: 172
+    implicitHeight: 172
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: stage.buttonLabel || ""
@@ -37,7 +37,7 @@ Item {
     Rectangle {
         objectName: "innerRing"
         anchors.centerIn: parent
-        width: button.buttonSize + 34
+        width: button.buttonSize + 30
         height: width
         radius: width / 2
         color: AppTheme.tint(button.ringColor, 0.12)
@@ -73,7 +73,7 @@ Item {
             Icon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "power_settings_new"
-                size: 44
+                size: 40
                 color: "white"
             }
             Text {

@@ -24,7 +24,9 @@ Item {
 
     Component.onCompleted: {
         sample.seedStore(chinaMode)
-        sample.showStage(Registry.homeController(route), stage)
+        // The controller starts from the seeded store; the screen then sees the stage arrive.
+        const controller = Registry.homeController(route)
         main.active = true
+        sample.showStage(controller, stage)
     }
 }

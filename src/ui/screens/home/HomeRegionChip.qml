@@ -57,12 +57,11 @@ Rectangle {
             size: 26
             circle: true
         }
-        RoundFlag {
+        FlagCircle {
             anchors.verticalCenter: parent.verticalCenter
             visible: !chip.automatic
             code: chip.code
-            width: 26
-            height: 26
+            size: 26
         }
         Text {
             objectName: "chipName"

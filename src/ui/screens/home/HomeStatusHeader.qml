@@ -18,7 +18,7 @@ Column {
         width: pillRow.implicitWidth + 24
         height: 28
         radius: height / 2
-        color: AppTheme.tint(header.stage.stageColor, 0.14)
+        color: Qt.tint(AppTheme.secondary, AppTheme.tint(header.stage.stageColor, 0.14))
         border.width: 1
         border.color: Qt.rgba(header.stage.stageColor.r, header.stage.stageColor.g, header.stage.stageColor.b, 0.35)
         Accessible.role: Accessible.StaticText
@@ -51,8 +51,6 @@ Column {
         }
     }
 
-    Item { width: 1; height: 4 }
-
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: qsTr("connecting_time")
@@ -66,7 +64,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: header.duration
         color: AppTheme.textPrimary
-        font.pixelSize: 40
+        font.pixelSize: 36
         font.weight: Font.Bold
         Accessible.name: qsTr("connecting_time") + " " + text
     }
