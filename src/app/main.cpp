@@ -5,6 +5,7 @@
 #include "helpers/config.h"
 #include "helpers/pref.h"
 #include "helpers/translations.h"
+#include "platform.h"
 #include "system_theme.h"
 #include "ui_setup.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
         SystemTheme::force(screenshot->dark);
     }
     AppTranslations::setLocale(Pref::lan());
+    installPlatformServices();
 
     UiSetup::prepareApplication();
     QQmlEngine engine;

@@ -120,6 +120,9 @@ up() {
     ip -n "$ns" link set lo up
     ip -n "$ns" link set veth0 up
   done
+  # The client namespace's own default route leads to the server namespace, so that programs in
+  # it see a network; the machine's routes are not touched.
+  ip -n "$CLI_NS" route add default via "$SERVER_ADDR"
 
   make_pki "$d"
   local user="alice" password
