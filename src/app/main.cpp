@@ -45,13 +45,18 @@ int main(int argc, char* argv[]) {
     Config::applyCommandLine(parser);
     const std::optional<Screenshot::Options> screenshot = Screenshot::fromCommandLine(parser);
 
-    // A screenshot without a data directory of its own must not touch the user's store.
+    // A screenshot shows the state of its own store, never the user's store or the live service:
+    // without a data directory it gets an empty one, and without a service address its requests go
+    // to a closed loopback port.
     std::unique_ptr<QTemporaryDir> scratchStore;
     if (screenshot && !parser.isSet(QStringLiteral("data-dir")) &&
         !qEnvironmentVariableIsSet("CORVAVPN_DATA_DIR")) {
         scratchStore = std::make_unique<QTemporaryDir>();
         Config::set(Setting::DataDirectory, scratchStore->path());
     }
+    if (screenshot && !parser.isSet(QStringLiteral("host-url")) &&
+        !qEnvironmentVariableIsSet("CORVAVPN_HOST_URL"))
+        Config::set(Setting::HostUrl, QStringLiteral("http://127.0.0.1:9"));
 
     // The store comes first: the frame starts in the stored language and appearance.
     if (!Pref::initializeStore()) {
