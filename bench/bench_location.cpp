@@ -1,0 +1,183 @@
+// The locations tab with a catalogue of 10,000 servers in 40 regions (loaded from the stand-in),
+// opened in a window whose frame is already up: the time from creating the tab to its first frame
+// (target: 100 ms), the frame after opening one region, then the frame times while the proxy page,
+// every region open, is scrolled from top to bottom at about 7,000 px/s (target: no frame over
+// 33 ms). A frame is timed from the change until the window has been drawn. Prints figures; never
+// fails on them.
+#include "helpers/config.h"
+#include "helpers/pref.h"
+#include "helpers/registry.h"
+#include "models/location_rows.h"
+#include "services/api_services.h"
+#include "standin_fixture.h"
+#include "ui_setup.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <memory>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(CorvaPlugin)
+
+namespace {
+
+constexpr int kServers = 10000;
+constexpr qreal kScrollStep = 120; // px per frame: a fast flick at 60 frames per second
+
+Json catalogue() {
+    static const char* const codes[] = {
+        "JP", "US", "us", "SG", "DE", "GB", "FR", "uk", "CA", "KR", "AU", "NL", "IN", "BR", "RU", "IT", "ES", "SE",
+        "CH", "NO", "DK", "FI", "TR", "TH", "MY", "PH", "VN", "ID", "MX", "AR", "ZA", "SA", "AE", "PL", "PT", "CZ",
+        "AT", "BE", "GR", "HK"};
+    Json list = Json::array();
+    for (int i = 0; i < kServers; ++i) {
+        const std::string ip = "198.18." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+        list.push_back(Json{{"id", i},
+                            {"server_ip", ip},
+                            {"server_type", "Open VPN (UDP)"},
+                            {"country_names", "Region " + std::to_string(i % 40) + " City"},
+                            {"country_code", codes[i % 40]},
+                            {"server_address", "client\nremote " + ip + " 1194\n"}});
+    }
+    return list;
+}
+
+QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Renders one frame now and answers its duration in milliseconds.
+double timedFrame(QQuickWindow& window, const std::function<void()>& step) {
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    window.grabWindow();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir data;
+    Config::set(Setting::DataDirectory, data.path());
+    if (!Pref::initializeStore(data.path()))
+        return 1;
+    StandIn standIn;
+    if (!standIn.start()) {
+        std::fprintf(stderr, "stand-in: %s\n", qPrintable(standIn.errorString()));
+        return 1;
+    }
+    standIn.useAsService();
+    if (!standIn.setData(QStringLiteral("servers"), catalogue()))
+        return 1;
+
+    // The catalogue is in place before the tab is built, as when the user opens it.
+    APIs* apis = Registry::put(new APIs);
+    if (!QTest::qWaitFor([&] { return apis->serverCount() == kServers && !apis->isLoading(); }, 60000)) {
+        std::fprintf(stderr, "the catalogue did not load\n");
+        return 1;
+    }
+
+    UiSetup::prepareApplication();
+    QQmlEngine engine;
+    UiSetup::prepareEngine(engine);
+    // The tab opens in a window that is already up, as in the program.
+    QQuickWindow window;
+    window.resize(420, 780);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 10000))
+        return 1;
+    window.grabWindow();
+    // What the program has loaded before the tab opens: the controls, the shared widgets, the fonts.
+    QQmlComponent frame(&engine);
+    frame.setData("import QtQuick\nimport QtQuick.Controls\nimport Corva\nColumn { FlatSegmented { labels: [\"a\", \"b\"] }"
+                  " FlatCard { Text { text: \"Frame\"; font.bold: true } } FlagCircle { code: \"jp\" } }",
+                  QUrl(QStringLiteral("qrc:/frame.qml")));
+    std::unique_ptr<QObject> loaded(frame.create());
+    if (auto* item = qobject_cast<QQuickItem*>(loaded.get()))
+        item->setParentItem(window.contentItem());
+    window.grabWindow();
+    loaded.reset();
+
+    QElapsedTimer clock;
+    clock.start();
+    QQmlComponent component(&engine);
+    component.setData("import Corva\nLocationScreen {}", QUrl(QStringLiteral("qrc:/bench.qml")));
+    auto* screen = qobject_cast<QQuickItem*>(component.create());
+    if (!screen) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    screen->setParentItem(window.contentItem());
+    screen->setSize(QSizeF(420, 780));
+    const double createdMs = clock.nsecsElapsed() / 1e6;
+    window.grabWindow();
+    const double firstFrameMs = clock.nsecsElapsed() / 1e6;
+
+    // The tab's own load of the (unchanged) catalogue must not run during the scroll.
+    QTest::qWaitFor([&] { return !apis->isLoading(); }, 60000);
+    QQuickItem* proxy = findIn(screen, QStringLiteral("proxyTab"));
+    auto* rows = proxy ? proxy->property("rows").value<LocationRows*>() : nullptr;
+    QQuickItem* list = findIn(proxy, QStringLiteral("rows"));
+    if (!rows || !list) {
+        std::fprintf(stderr, "the proxy page is missing\n");
+        return 1;
+    }
+    QStringList codes;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        codes << rows->index(row).data(LocationRows::CodeRole).toString();
+    // One region opened by a tap, then all of them for the scroll.
+    const double expandMs = timedFrame(window, [&] { rows->toggle(codes.at(1)); });
+    QTest::qWait(300); // the expand transitions
+    for (const QString& code : codes) {
+        if (!rows->isExpanded(code))
+            rows->toggle(code);
+    }
+    QTest::qWait(300);
+    window.grabWindow();
+
+    std::vector<double> frames;
+    const qreal top = list->property("originY").toReal() - list->property("topMargin").toReal();
+    const qreal bottom = list->property("originY").toReal() + list->property("contentHeight").toReal() +
+                         list->property("bottomMargin").toReal() - list->height();
+    for (qreal y = top; y <= bottom; y += kScrollStep)
+        frames.push_back(timedFrame(window, [&] { list->setProperty("contentY", y); }));
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / double(frames.size());
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 33; });
+
+    std::printf("servers                         %d in %lld regions, %d rows open\n", kServers,
+                qlonglong(codes.size()), rows->rowCount());
+    std::printf("tab created                     %.1f ms\n", createdMs);
+    std::printf("first frame                     %.1f ms (target 100 ms)\n", firstFrameMs);
+    std::printf("open one region (%d servers)     %.1f ms to the next frame\n",
+                rows->index(rows->headerRow(codes.at(1))).data(LocationRows::CountRole).toInt(), expandMs);
+    std::printf("scroll end to end               %zu frames of %.0f px\n", frames.size(), kScrollStep);
+    std::printf("frame time mean / p95 / max     %.2f / %.2f / %.2f ms (target max 33 ms)\n", mean,
+                sorted[sorted.size() * 95 / 100], sorted.back());
+    std::printf("frames over 33 ms               %lld\n", qlonglong(over));
+    delete screen;
+    Registry::reset();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "region_groups.h"
+
+#include "helpers/country.h"
+
+#include <QHash>
+
+QList<RegionGroup> groupByRegion(const VpnList& servers) {
+    QList<RegionGroup> firstSeen;
+    QHash<QString, qsizetype> indexOf;
+    for (const Vpn& server : servers) {
+        auto it = indexOf.constFind(server.countryCode);
+        if (it == indexOf.constEnd()) {
+            it = indexOf.insert(server.countryCode, firstSeen.size());
+            firstSeen.append(RegionGroup{server.countryCode, {}});
+        }
+        firstSeen[*it].servers.append(server);
+    }
+
+    RegionCounts counts;
+    counts.reserve(firstSeen.size());
+    for (const RegionGroup& group : firstSeen)
+        counts.append({group.code, int(group.servers.size())});
+    QList<RegionGroup> ordered;
+    ordered.reserve(firstSeen.size());
+    for (const QString& code : sortRegions(counts))
+        ordered.append(std::move(firstSeen[indexOf.value(code)]));
+    return ordered;
+}
