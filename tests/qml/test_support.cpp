@@ -47,3 +47,10 @@ void TestSupport::postSuccess(const QString& message) {
 void TestSupport::registerApis() {
     Registry::put(new APIs);
 }
+
+void TestSupport::storeText(const QString& key, const QString& value) {
+    Pref::box()->putText(key, value);
+}
+void TestSupport::removeKey(const QString& key) {
+    Pref::box()->remove(key);
+}

@@ -20,6 +20,8 @@ public:
     Q_INVOKABLE bool storedFlag(const QString& key) const;
     Q_INVOKABLE QString storedText(const QString& key) const;
     Q_INVOKABLE void setIntro(bool intro);
+    Q_INVOKABLE void storeText(const QString& key, const QString& value);
+    Q_INVOKABLE void removeKey(const QString& key);
     Q_INVOKABLE void postError(const QString& message);
     Q_INVOKABLE void postSuccess(const QString& message);
     Q_INVOKABLE void registerApis();
