@@ -73,7 +73,7 @@ class TestLocationScreen : public QObject {
         return item;
     }
 
-    // The visual item tree, not the object tree: list delegates have no object parent.
+    // The visual tree, not the object tree: list delegates have no object parent.
     static QQuickItem* findIn(QQuickItem* item, const QString& name) {
         if (!item)
             return nullptr;
@@ -100,6 +100,21 @@ class TestLocationScreen : public QObject {
         for (int step = 1; step <= 12; ++step)
             QTest::mouseMove(m_window.get(), from + (to - from) * step / 12, 16);
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, to, 16);
+    }
+
+    // The focusable content of the proxy page's row named `name` ("header_US", "server_2"), if the
+    // list shows it. Rows kept for reuse stay in the item tree, so the list itself is asked.
+    QQuickItem* row(const QString& name) const {
+        QQuickItem* list = findIn(find(QStringLiteral("proxyTab")), QStringLiteral("rows"));
+        const int count = list ? list->property("count").toInt() : 0;
+        for (int i = 0; i < count; ++i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            auto* target = item ? item->property("focusTarget").value<QQuickItem*>() : nullptr;
+            if (target && target->objectName() == name)
+                return target;
+        }
+        return nullptr;
     }
 
     QQuickItem* listHeader(const char* page) const {
@@ -252,25 +267,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!tab->property("catalogue").value<QObject*>()->property("refreshing").toBool(), 5000);
 
         // Two groups for the two spellings, collapsed; a tap on a header expands it.
-        QTRY_VERIFY(find("header_US"));
-        QVERIFY(find("header_us"));
+        QTRY_VERIFY(row("header_US"));
+        QVERIFY(row("header_us"));
         QCOMPARE(listHeader("proxyTab"), nullptr);
-        QCOMPARE(find("server_2"), nullptr);
-        click(find("header_US"));
-        QTRY_VERIFY(find("server_2") && find("server_2")->isVisible());
-        QVERIFY(find("server_3"));
-        QCOMPARE(find("server_1"), nullptr);
+        QCOMPARE(row("server_2"), nullptr);
+        click(row("header_US"));
+        QTRY_VERIFY(row("server_2") && row("server_2")->isVisible());
+        QVERIFY(row("server_3"));
+        QCOMPARE(row("server_1"), nullptr);
 
         // Tab walks the rows in their visual order; Return on a header opens or closes its group.
-        find("header_US")->forceActiveFocus();
+        row("header_US")->forceActiveFocus();
         for (const char* next : {"server_2", "server_3", "header_us"}) {
             QTest::keyClick(m_window.get(), Qt::Key_Tab);
-            QTRY_VERIFY2(find(QLatin1String(next))->hasActiveFocus(), next);
+            QTRY_VERIFY2(row(QLatin1String(next)) && row(QLatin1String(next))->hasActiveFocus(), next);
         }
         QTest::keyClick(m_window.get(), Qt::Key_Return);
-        QTRY_VERIFY(find("server_1"));
+        QTRY_VERIFY(row("server_1"));
         QTest::keyClick(m_window.get(), Qt::Key_Backtab);
-        QTRY_VERIFY(find("server_3")->hasActiveFocus());
+        QTRY_VERIFY(row("server_3") && row("server_3")->hasActiveFocus());
+
+        // Rows come back whole after fading out with a closing group (the list reuses them) or
+        // after a fade-in cut short by the next change.
+        click(row("header_US"));
+        QTRY_COMPARE(row("server_2"), nullptr);
+        click(row("header_US"));
+        QTRY_VERIFY(row("server_2"));
+        QTest::qWait(400);
+        for (const char* name : {"server_2", "server_3", "server_1"}) {
+            QQuickItem* shown = row(QLatin1String(name));
+            QVERIFY2(shown, name);
+            for (QQuickItem* item = shown; item && item != m_root; item = item->parentItem())
+                QVERIFY2(item->opacity() == 1.0, name);
+        }
     }
 };
 

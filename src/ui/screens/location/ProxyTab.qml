@@ -41,6 +41,11 @@ LocationList {
 
         width: ListView.view.width
         height: gap + (isHeader ? 60 : 56)
+        // A row that faded out with a closing group may come back for another row.
+        ListView.onReused: {
+            opacity = 1
+            z = 0
+        }
 
         CardSlice {
             x: 16
@@ -120,7 +125,10 @@ LocationList {
         PropertyAction { property: "z"; value: -1 }
         NumberAnimation { property: "opacity"; to: 0; duration: 250; easing.type: Easing.InOutQuad }
     }
+    // A row still fading in when it is displaced again finishes its fade here.
     view.displaced: Transition {
         NumberAnimation { property: "y"; duration: 250; easing.type: Easing.InOutQuad }
+        NumberAnimation { property: "opacity"; to: 1; duration: 250 }
+        PropertyAction { property: "z"; value: 0 }
     }
 }
