@@ -55,16 +55,6 @@ Rectangle {
         running: screen.visible
     }
 
-    // A soft band at the top that fades into the page background.
-    Rectangle {
-        width: parent.width
-        height: 340
-        gradient: Gradient {
-            GradientStop { position: 0; color: AppTheme.tint(AppTheme.brand, AppTheme.darkMode ? 0.04 : 0.10) }
-            GradientStop { position: 1; color: AppTheme.background }
-        }
-    }
-
     Flickable {
         id: scroller
         objectName: "homeScroller"
@@ -74,126 +64,158 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        DotWorldMap {
-            id: map
-            objectName: "worldMap"
-            width: parent.width
-            height: hero.y + hero.height * 0.62
-            countryCode: model.countryCode
-            color: model.stage.mapColor
-        }
-
-        ColumnLayout {
-            id: body
+        // Everything but the map's marker, drawn once into a texture and again only when
+        // something in it changes: a frame of the pulse then costs one texture and the marker.
+        Item {
+            id: page
             width: scroller.width
             height: scroller.contentHeight
-            spacing: 0
+            layer.enabled: true
 
-            // The title bar: only the product name, over the page.
-            Text {
-                objectName: "titleBar"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 48
-                text: Language.appName
-                color: AppTheme.textPrimary
-                font.pixelSize: 18
-                font.weight: Font.Bold
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.TitleBar
-                Accessible.name: text
+            // An opaque page keeps the cached texture free of transparent areas.
+            Rectangle {
+                anchors.fill: parent
+                color: AppTheme.background
             }
 
-            Column {
-                id: hero
-                objectName: "hero"
-                Layout.fillWidth: true
-                spacing: 10
-
-                HomeStatusHeader {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    stage: model.stage
-                    duration: model.duration
-                    regionLabel: model.regionLabel
+            // A soft band at the top that fades into the page background.
+            Rectangle {
+                width: parent.width
+                height: 340
+                gradient: Gradient {
+                    GradientStop { position: 0; color: AppTheme.tint(AppTheme.brand, AppTheme.darkMode ? 0.04 : 0.10) }
+                    GradientStop { position: 1; color: AppTheme.background }
                 }
+            }
 
-                HomePowerButton {
-                    id: powerButton
-                    objectName: "powerButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    stage: model.stage
-                    onTapped: model.powerTap()
-                }
+            DotWorldMap {
+                id: map
+                objectName: "worldMap"
+                width: parent.width
+                height: hero.y + hero.height * 0.62
+                countryCode: model.countryCode
+                color: model.stage.mapColor
+                markerParent: markerLayer
+            }
 
+            ColumnLayout {
+                id: body
+                anchors.fill: parent
+                spacing: 0
+
+                // The title bar: only the product name, over the page.
                 Text {
-                    objectName: "hint"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: model.stage.hint
-                    color: AppTheme.textSecondary
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
+                    objectName: "titleBar"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 48
+                    text: Language.appName
+                    color: AppTheme.textPrimary
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Accessible.role: Accessible.TitleBar
+                    Accessible.name: text
                 }
 
-                FlatSegmented {
-                    objectName: "modeSwitch"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(parent.width - 40, 380)
-                    visible: model.modeSwitchShown
-                    labels: [qsTr("mode_international"), qsTr("mode_china")]
-                    hints: [qsTr("mode_international_hint"), qsTr("mode_china_hint")]
-                    index: model.modeIndex
-                    onChanged: (i) => model.chooseMode(i)
+                Column {
+                    id: hero
+                    objectName: "hero"
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    HomeStatusHeader {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        stage: model.stage
+                        duration: model.duration
+                        regionLabel: model.regionLabel
+                    }
+
+                    HomePowerButton {
+                        id: powerButton
+                        objectName: "powerButton"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        stage: model.stage
+                        onTapped: model.powerTap()
+                    }
+
+                    Text {
+                        objectName: "hint"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: model.stage.hint
+                        color: AppTheme.textSecondary
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                    }
+
+                    FlatSegmented {
+                        objectName: "modeSwitch"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(parent.width - 40, 380)
+                        visible: model.modeSwitchShown
+                        labels: [qsTr("mode_international"), qsTr("mode_china")]
+                        hints: [qsTr("mode_international_hint"), qsTr("mode_china_hint")]
+                        index: model.modeIndex
+                        onChanged: (i) => model.chooseMode(i)
+                    }
+                }
+
+                // Pushes the lower blocks to the bottom while the window is tall enough.
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 18
+                }
+
+                HomeRegionsRow {
+                    objectName: "hotRegions"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 12
+                    visible: model.regions.length > 0
+                    regions: model.regions
+                    chinaMode: model.chinaMode
+                    onViewAll: screen.mainController.changeTab(1)
+                    onRegionTapped: (code) => {
+                        if (model.chinaMode)
+                            model.selectPsiphonRegion(code)
+                        else
+                            model.selectHotRegion(code)
+                    }
+                }
+
+                HomeConnectionPanel {
+                    objectName: "connectionPanel"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 16
+                    info: model.panel
+                    blue: screen.blue
+                    downloadRate: model.downloadRate
+                    downloadTotal: model.downloadTotal
+                    uploadRate: model.uploadRate
+                    uploadTotal: model.uploadTotal
+                    onChangeServer: screen.mainController.changeTab(1)
+                }
+
+                HomeRecentServers {
+                    objectName: "recentServers"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 16
+                    visible: model.recentServers.length > 0
+                    servers: model.recentServers
                 }
             }
+        }
 
-            // Pushes the lower blocks to the bottom while the window is tall enough.
-            Item {
-                Layout.fillHeight: true
-                Layout.minimumHeight: 18
-            }
-
-            HomeRegionsRow {
-                objectName: "hotRegions"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.bottomMargin: 12
-                visible: model.regions.length > 0
-                regions: model.regions
-                chinaMode: model.chinaMode
-                onViewAll: screen.mainController.changeTab(1)
-                onRegionTapped: (code) => {
-                    if (model.chinaMode)
-                        model.selectPsiphonRegion(code)
-                    else
-                        model.selectHotRegion(code)
-                }
-            }
-
-            HomeConnectionPanel {
-                objectName: "connectionPanel"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.bottomMargin: 16
-                info: model.panel
-                blue: screen.blue
-                downloadRate: model.downloadRate
-                downloadTotal: model.downloadTotal
-                uploadRate: model.uploadRate
-                uploadTotal: model.uploadTotal
-                onChangeServer: screen.mainController.changeTab(1)
-            }
-
-            HomeRecentServers {
-                objectName: "recentServers"
-                Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.bottomMargin: 16
-                visible: model.recentServers.length > 0
-                servers: model.recentServers
-            }
+        // The map's marker, above the cached page.
+        Item {
+            id: markerLayer
+            width: map.width
+            height: map.height
         }
     }
 }

@@ -13,6 +13,9 @@ Item {
     property color color: AppTheme.accent
     // The repeating animation's value, 0 … 1.
     property real pulse: 0
+    // Where the marker is drawn: the map itself, or an item at the same place above a cached
+    // layer that holds the map (the marker then repaints without the layer).
+    property Item markerParent: map
 
     Accessible.ignored: true
 
@@ -26,6 +29,7 @@ Item {
     PulsePainter {
         id: marker
         objectName: "pulse"
+        parent: map.markerParent
         countryCode: map.countryCode
         mapSize: Qt.size(map.width, map.height)
         color: map.color
