@@ -79,7 +79,7 @@ void HomeViewModel::refresh() {
     m_panel = ConnectionPanel::of(mode, server, config, psiphonRegion);
     measureTraffic();
     emit changed();
-    refreshRegions();
+    refreshRegions(config, psiphonRegion);
 }
 
 void HomeViewModel::measureTraffic() {
@@ -99,10 +99,10 @@ void HomeViewModel::measureTraffic() {
     m_uploadTotal = TrafficMeter::totalText(out);
 }
 
-void HomeViewModel::refreshRegions() {
+void HomeViewModel::refreshRegions(const PsiphonConfig& config, const QString& psiphonRegion) {
     QVariantList regions;
     if (m_chinaMode) {
-        for (const PsiphonRegionChip& chip : psiphonRegionChips(m_controller->psiphonConfig(), Pref::psiphonRegion()))
+        for (const PsiphonRegionChip& chip : psiphonRegionChips(config, psiphonRegion))
             regions.append(chip.toVariant());
     } else if (m_apis) {
         const bool hideChina = Pref::settingsModel().hideChina;

@@ -92,7 +92,7 @@ signals:
 
 private:
     void refresh();
-    void refreshRegions();
+    void refreshRegions(const PsiphonConfig& config, const QString& psiphonRegion);
     void refreshRecentServers();
     void measureTraffic();
     void onStoreChanged(const QString& key);
