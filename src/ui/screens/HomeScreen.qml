@@ -92,7 +92,8 @@ Rectangle {
                 id: map
                 objectName: "worldMap"
                 width: parent.width
-                height: hero.y + hero.height * 0.62
+                // Fixed, so that the map keeps its shape while the hero grows a line when connected.
+                height: 380
                 countryCode: model.countryCode
                 color: model.stage.mapColor
                 markerParent: markerLayer
