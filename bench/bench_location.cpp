@@ -26,6 +26,7 @@
 #include <memory>
 #include <cstdio>
 #include <numeric>
+#include <time.h>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
@@ -63,13 +64,28 @@ QQuickItem* findIn(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
-// Renders one frame now and answers its duration in milliseconds.
-double timedFrame(QQuickWindow& window, const std::function<void()>& step) {
+// CPU time of the calling thread in milliseconds: unlike wall time, it does not grow when other
+// processes compete for the machine.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// Applies `step`, renders one frame now (the offscreen window renders on this thread) and answers
+// what that took.
+Cost timedFrame(QQuickWindow& window, const std::function<void()>& step) {
     QElapsedTimer clock;
     clock.start();
+    const double cpu = threadCpuMs();
     step();
     window.grabWindow();
-    return clock.nsecsElapsed() / 1e6;
+    return Cost{clock.nsecsElapsed() / 1e6, threadCpuMs() - cpu};
 }
 
 } // namespace
@@ -119,20 +135,20 @@ int main(int argc, char* argv[]) {
     window.grabWindow();
     loaded.reset();
 
-    QElapsedTimer clock;
-    clock.start();
+    QQuickItem* screen = nullptr;
     QQmlComponent component(&engine);
-    component.setData("import Corva\nLocationScreen {}", QUrl(QStringLiteral("qrc:/bench.qml")));
-    auto* screen = qobject_cast<QQuickItem*>(component.create());
+    const Cost firstFrame = timedFrame(window, [&] {
+        component.setData("import Corva\nLocationScreen {}", QUrl(QStringLiteral("qrc:/bench.qml")));
+        screen = qobject_cast<QQuickItem*>(component.create());
+        if (screen) {
+            screen->setParentItem(window.contentItem());
+            screen->setSize(QSizeF(420, 780));
+        }
+    });
     if (!screen) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    screen->setParentItem(window.contentItem());
-    screen->setSize(QSizeF(420, 780));
-    const double createdMs = clock.nsecsElapsed() / 1e6;
-    window.grabWindow();
-    const double firstFrameMs = clock.nsecsElapsed() / 1e6;
 
     // The tab's own load of the (unchanged) catalogue must not run during the scroll.
     QTest::qWaitFor([&] { return !apis->isLoading(); }, 60000);
@@ -147,7 +163,7 @@ int main(int argc, char* argv[]) {
     for (int row = 0; row < rows->rowCount(); ++row)
         codes << rows->index(row).data(LocationRows::CodeRole).toString();
     // One region opened by a tap, then all of them for the scroll.
-    const double expandMs = timedFrame(window, [&] { rows->toggle(codes.at(1)); });
+    const Cost expand = timedFrame(window, [&] { rows->toggle(codes.at(1)); });
     QTest::qWait(300); // the expand transitions
     for (const QString& code : codes) {
         if (!rows->isExpanded(code))
@@ -156,27 +172,36 @@ int main(int argc, char* argv[]) {
     QTest::qWait(300);
     window.grabWindow();
 
-    std::vector<double> frames;
+    std::vector<Cost> frames;
     const qreal top = list->property("originY").toReal() - list->property("topMargin").toReal();
     const qreal bottom = list->property("originY").toReal() + list->property("contentHeight").toReal() +
                          list->property("bottomMargin").toReal() - list->height();
     for (qreal y = top; y <= bottom; y += kScrollStep)
         frames.push_back(timedFrame(window, [&] { list->setProperty("contentY", y); }));
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
-    const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / double(frames.size());
-    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 33; });
 
-    std::printf("servers                         %d in %lld regions, %d rows open\n", kServers,
+    auto summary = [&frames](double Cost::*field) {
+        std::vector<double> values;
+        for (const Cost& frame : frames)
+            values.push_back(frame.*field);
+        std::sort(values.begin(), values.end());
+        const double mean = std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+        const auto over = std::count_if(values.begin(), values.end(), [](double ms) { return ms > 33; });
+        std::printf("%.2f / %.2f / %.2f ms, %lld over 33 ms\n", mean, values[values.size() * 95 / 100],
+                    values.back(), qlonglong(over));
+    };
+    std::printf("servers                      %d in %lld regions, %d rows open\n", kServers,
                 qlonglong(codes.size()), rows->rowCount());
-    std::printf("tab created                     %.1f ms\n", createdMs);
-    std::printf("first frame                     %.1f ms (target 100 ms)\n", firstFrameMs);
-    std::printf("open one region (%d servers)     %.1f ms to the next frame\n",
-                rows->index(rows->headerRow(codes.at(1))).data(LocationRows::CountRole).toInt(), expandMs);
-    std::printf("scroll end to end               %zu frames of %.0f px\n", frames.size(), kScrollStep);
-    std::printf("frame time mean / p95 / max     %.2f / %.2f / %.2f ms (target max 33 ms)\n", mean,
-                sorted[sorted.size() * 95 / 100], sorted.back());
-    std::printf("frames over 33 ms               %lld\n", qlonglong(over));
+    std::printf("first frame of the tab       %.1f ms wall, %.1f ms CPU (target 100 ms)\n", firstFrame.wallMs,
+                firstFrame.cpuMs);
+    std::printf("open one region (%d)        %.1f ms wall, %.1f ms CPU to the next frame\n",
+                rows->index(rows->headerRow(codes.at(1))).data(LocationRows::CountRole).toInt(), expand.wallMs,
+                expand.cpuMs);
+    std::printf("scroll end to end            %zu frames of %.0f px (target: none over 33 ms)\n", frames.size(),
+                kScrollStep);
+    std::printf("  wall mean / p95 / max      ");
+    summary(&Cost::wallMs);
+    std::printf("  CPU  mean / p95 / max      ");
+    summary(&Cost::cpuMs);
     delete screen;
     Registry::reset();
     return 0;

@@ -60,8 +60,11 @@ private slots:
         // JP, then both spellings of US (priority on the upper-cased code; more servers first),
         // then by count and code.
         QCOMPARE(codes, QStringList({"JP=1", "US=2", "us=1", "SG=2", "HK=1", "TW=1", "de=1"}));
-        QCOMPARE(groups.at(1).servers.at(0).id, QString("3"));
-        QCOMPARE(groups.at(1).servers.at(1).id, QString("8"));
+        QCOMPARE(m_catalogue.at(groups.at(1).servers.at(0)).id, QString("3"));
+        QCOMPARE(m_catalogue.at(groups.at(1).servers.at(1)).id, QString("8"));
+        // Only what the filter lets through.
+        const QList<RegionGroup> some = groupByRegion(m_catalogue, [](const Vpn& vpn) { return vpn.id != "7"; });
+        QCOMPARE(some.first().code, QString("US"));
     }
 
     void proxyPageStartsCollapsedWithoutChinaNodes() {

@@ -46,21 +46,31 @@ void LocationRows::setServers(const VpnList& servers) {
 }
 
 void LocationRows::rebuild() {
-    VpnList shown;
-    for (const Vpn& server : m_catalogue) {
-        if (isChinaNode(server) == (m_page == China))
-            shown.append(server);
-    }
+    const bool china = m_page == China;
+    auto onPage = [china](const Vpn& server) { return isChinaNode(server) == china; };
 
     beginResetModel();
-    m_groups = m_page == China ? QList<RegionGroup>{RegionGroup{QString(), shown}} : groupByRegion(shown);
+    if (china) {
+        // One group without a header: the China nodes in catalogue order.
+        RegionGroup nodes;
+        for (int position = 0; position < m_catalogue.size(); ++position) {
+            if (onPage(m_catalogue.at(position)))
+                nodes.servers.append(position);
+        }
+        m_groups = {nodes};
+    } else {
+        m_groups = groupByRegion(m_catalogue, onPage);
+    }
     m_rows.clear();
-    for (int group = 0; group < m_groups.size(); ++group)
+    int shown = 0;
+    for (int group = 0; group < m_groups.size(); ++group) {
         m_rows += rowsOf(group);
+        shown += int(m_groups.at(group).servers.size());
+    }
     endResetModel();
 
-    if (m_serverCount != shown.size()) {
-        m_serverCount = int(shown.size());
+    if (m_serverCount != shown) {
+        m_serverCount = shown;
         emit serverCountChanged();
     }
 }
@@ -98,9 +108,12 @@ void LocationRows::toggle(const QString& code) {
     const bool expand = !m_expanded.value(code, false);
     if (expand) {
         m_expanded.insert(code, true);
-        beginInsertRows({}, header + 1, header + servers);
+        QList<Row> block;
+        block.reserve(servers);
         for (int server = 0; server < servers; ++server)
-            m_rows.insert(header + 1 + server, Row{group, server});
+            block.append(Row{group, server});
+        beginInsertRows({}, header + 1, header + servers);
+        m_rows = m_rows.first(header + 1) + block + m_rows.sliced(header + 1);
         endInsertRows();
     } else {
         m_expanded.remove(code);
@@ -121,14 +134,14 @@ QVariant LocationRows::data(const QModelIndex& index, int role) const {
     const Row& row = m_rows.at(index.row());
     const RegionGroup& group = m_groups.at(row.group);
     const bool header = row.server < 0;
-    const Vpn* server = header ? nullptr : &group.servers.at(row.server);
+    const Vpn* server = header ? nullptr : &m_catalogue.at(group.servers.at(row.server));
     switch (role) {
     case KindRole:
         return header ? QStringLiteral("header") : QStringLiteral("server");
     case CodeRole:
         return header ? group.code : server->countryCode;
     case NameRole:
-        return header ? countryDisplayName(group.code, group.servers.first().countryNames)
+        return header ? countryDisplayName(group.code, m_catalogue.at(group.servers.first()).countryNames)
                       : server->countryNames;
     case CountRole:
         return int(group.servers.size());

@@ -4,16 +4,19 @@
 
 #include <QHash>
 
-QList<RegionGroup> groupByRegion(const VpnList& servers) {
+QList<RegionGroup> groupByRegion(const VpnList& servers, const std::function<bool(const Vpn&)>& include) {
     QList<RegionGroup> firstSeen;
     QHash<QString, qsizetype> indexOf;
-    for (const Vpn& server : servers) {
+    for (int position = 0; position < servers.size(); ++position) {
+        const Vpn& server = servers.at(position);
+        if (include && !include(server))
+            continue;
         auto it = indexOf.constFind(server.countryCode);
         if (it == indexOf.constEnd()) {
             it = indexOf.insert(server.countryCode, firstSeen.size());
             firstSeen.append(RegionGroup{server.countryCode, {}});
         }
-        firstSeen[*it].servers.append(server);
+        firstSeen[*it].servers.append(position);
     }
 
     RegionCounts counts;
