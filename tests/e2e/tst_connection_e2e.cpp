@@ -6,6 +6,7 @@
 #include "linux/linux_openvpn_platform.h"
 #include "services/auth_services.h"
 #include "standin_fixture.h"
+#include "tunnel_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,23 +18,6 @@
 #include <csignal>
 
 namespace {
-
-QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Live OpenVPN processes of this PID namespace (the test runs in its own).
-int openvpnProcessCount() {
-    int count = 0;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(entry));
-        const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
-        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 && stat.mid(close + 2, 1) != QLatin1String("Z"))
-            ++count;
-    }
-    return count;
-}
 
 struct CliRun {
     int exitCode = -1;
@@ -116,10 +100,7 @@ private slots:
     }
 
     void cleanup() {
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            if (readText(QStringLiteral("/proc/%1/comm").arg(entry)).trimmed() == QLatin1String("openvpn"))
-                ::kill(entry.toInt(), SIGKILL);
-        }
+        killOpenvpnProcesses();
         QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 5000);
     }
 

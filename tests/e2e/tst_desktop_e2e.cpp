@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "services/api_services.h"
 #include "standin_fixture.h"
+#include "tunnel_test_support.h"
 #include "ui_setup.h"
 
 #include <QDir>
@@ -29,22 +30,6 @@
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 
 namespace {
-
-QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-int openvpnProcessCount() {
-    int count = 0;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(entry));
-        const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
-        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 && stat.mid(close + 2, 1) != QLatin1String("Z"))
-            ++count;
-    }
-    return count;
-}
 
 QQuickItem* findItem(QQuickItem* root, const QString& name) {
     if (!root)
@@ -131,10 +116,7 @@ private slots:
     void cleanupTestCase() {
         delete m_screen;
         Registry::reset();
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            if (readText(QStringLiteral("/proc/%1/comm").arg(entry)).trimmed() == QLatin1String("openvpn"))
-                ::kill(entry.toInt(), SIGKILL);
-        }
+        killOpenvpnProcesses();
     }
 
     void powerButtonConnectsCarriesTrafficAndDisconnects() {
