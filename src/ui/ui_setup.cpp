@@ -3,11 +3,11 @@
 #include "key_translator.h"
 
 #include <QQmlEngine>
-#include <QQuickStyle>
 
 void UiSetup::prepareApplication() {
-    // Every control is styled by the module itself; Basic is the lightest style to build on.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Every control is styled by the module itself; Basic is the lightest style to build on. Set
+    // through the environment, so that the program need not load the Controls library at start.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     KeyTranslator::install();
 }
 

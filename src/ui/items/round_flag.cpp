@@ -1,9 +1,9 @@
 #include "round_flag.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSvgRenderer>
 
 RoundFlag::RoundFlag(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
@@ -29,12 +29,19 @@ void RoundFlag::paint(QPainter* painter) {
     if (pixels.isEmpty())
         return;
     if (m_cache.size() != pixels) {
-        m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_cache.fill(Qt::transparent);
-        QSvgRenderer svg(flagPath(m_code));
-        svg.setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
-        QPainter p(&m_cache);
-        svg.render(&p);
+        // Through the image plug-in, so that the SVG library loads with the first flag, not at start.
+        QImageReader reader(flagPath(m_code));
+        const QSize natural = reader.size().isValid() ? reader.size() : pixels;
+        const QSize covering = natural.scaled(pixels, Qt::KeepAspectRatioByExpanding);
+        reader.setScaledSize(covering);
+        reader.setScaledClipRect(
+            QRect(QPoint((covering.width() - pixels.width()) / 2, (covering.height() - pixels.height()) / 2),
+                  pixels));
+        m_cache = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (m_cache.isNull()) {
+            m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_cache.fill(Qt::transparent);
+        }
     }
     // A textured ellipse keeps the edge anti-aliased, which a clip path would not.
     QBrush brush(m_cache);
