@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -72,6 +73,8 @@ class TestHomeScreen : public QObject {
     }
 
     void tap(const QString& name) {
+        // Layouts settle before the tap, or it lands where the item was a moment ago.
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
         QQuickItem* target = item(name);
         QVERIFY2(target && target->isVisible(), qPrintable(name));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
