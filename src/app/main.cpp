@@ -25,6 +25,47 @@
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 
+namespace {
+
+// A screenshot shows the state of its own store, never the user's store or the live service:
+// without a data directory it gets an empty one, and without a service address its requests go
+// to a closed loopback port.
+std::unique_ptr<QTemporaryDir> isolateScreenshot(const QCommandLineParser& parser) {
+    std::unique_ptr<QTemporaryDir> scratchStore;
+    if (!parser.isSet(QStringLiteral("data-dir")) && !qEnvironmentVariableIsSet("CORVAVPN_DATA_DIR")) {
+        scratchStore = std::make_unique<QTemporaryDir>();
+        Config::set(Setting::DataDirectory, scratchStore->path());
+    }
+    if (!parser.isSet(QStringLiteral("host-url")) && !qEnvironmentVariableIsSet("CORVAVPN_HOST_URL"))
+        Config::set(Setting::HostUrl, QStringLiteral("http://127.0.0.1:9"));
+    return scratchStore;
+}
+
+// The screen to start with and the window size; a normal start keeps the frame's own.
+QVariantMap frameProperties(const std::optional<Screenshot::Options>& screenshot) {
+    QVariantMap initial;
+    if (!screenshot)
+        return initial;
+    initial.insert(QStringLiteral("startScreen"), screenshot->scene.screen);
+    initial.insert(QStringLiteral("startProperties"), screenshot->scene.properties);
+    if (!screenshot->size.isEmpty()) {
+        initial.insert(QStringLiteral("width"), screenshot->size.width());
+        initial.insert(QStringLiteral("height"), screenshot->size.height());
+    }
+    return initial;
+}
+
+// The icon engines take a few milliseconds to load, so the icon follows the first frame.
+void setIconAfterFirstFrame(QQuickWindow* window) {
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+        QObject::disconnect(*once);
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
+    });
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
@@ -32,7 +73,6 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("corvavpn"));
     QGuiApplication::setApplicationName(QStringLiteral("corvavpn"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -45,20 +85,19 @@ int main(int argc, char* argv[]) {
     Config::applyCommandLine(parser);
     const std::optional<Screenshot::Options> screenshot = Screenshot::fromCommandLine(parser);
 
-    // A screenshot shows the state of its own store, never the user's store or the live service:
-    // without a data directory it gets an empty one, and without a service address its requests go
-    // to a closed loopback port.
-    std::unique_ptr<QTemporaryDir> scratchStore;
-    if (screenshot && !parser.isSet(QStringLiteral("data-dir")) &&
-        !qEnvironmentVariableIsSet("CORVAVPN_DATA_DIR")) {
-        scratchStore = std::make_unique<QTemporaryDir>();
-        Config::set(Setting::DataDirectory, scratchStore->path());
-    }
-    if (screenshot && !parser.isSet(QStringLiteral("host-url")) &&
-        !qEnvironmentVariableIsSet("CORVAVPN_HOST_URL"))
-        Config::set(Setting::HostUrl, QStringLiteral("http://127.0.0.1:9"));
+    // The type loader brings in the QML modules on its own thread while the store and the fonts
+    // are prepared here; nothing of the frame is created before the store is open. (The options
+    // come first: a wrong one or --help ends the process, which must not happen mid-load.)
+    UiSetup::prepareApplication();
+    QQmlEngine engine;
+    UiSetup::prepareEngine(engine);
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);
+    QObject::connect(&engine, &QQmlEngine::exit, &app, &QGuiApplication::exit);
+    QQmlComponent frame(&engine, QUrl(QStringLiteral("qrc:/Corva/MyApp.qml")), QQmlComponent::Asynchronous);
 
-    // The store comes first: the frame starts in the stored language and appearance.
+    const std::unique_ptr<QTemporaryDir> scratchStore = screenshot ? isolateScreenshot(parser) : nullptr;
+
+    // The frame starts in the stored language and appearance.
     if (!Pref::initializeStore()) {
         std::fprintf(stderr, "Cannot open the preference store; not starting.\n");
         return 1;
@@ -71,26 +110,9 @@ int main(int argc, char* argv[]) {
     }
     AppTranslations::setLocale(Pref::lan());
     installPlatformServices();
-
-    UiSetup::prepareApplication();
-    QQmlEngine engine;
-    UiSetup::prepareEngine(engine);
-    QObject::connect(&engine, &QQmlEngine::quit, &app, &QGuiApplication::quit);
-    QObject::connect(&engine, &QQmlEngine::exit, &app, &QGuiApplication::exit);
-
-    // The type loader brings in the QML modules on its own thread while the fonts load here.
-    QQmlComponent frame(&engine, QUrl(QStringLiteral("qrc:/Corva/MyApp.qml")), QQmlComponent::Asynchronous);
     AppFonts::load();
 
-    QVariantMap initial;
-    if (screenshot) {
-        initial.insert(QStringLiteral("startScreen"), screenshot->scene.screen);
-        initial.insert(QStringLiteral("startProperties"), screenshot->scene.properties);
-        if (!screenshot->size.isEmpty()) {
-            initial.insert(QStringLiteral("width"), screenshot->size.width());
-            initial.insert(QStringLiteral("height"), screenshot->size.height());
-        }
-    }
+    const QVariantMap initial = frameProperties(screenshot);
     std::unique_ptr<QObject> root;
     auto start = [&] {
         if (root || frame.isLoading())
@@ -102,6 +124,7 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(1);
             return;
         }
+        setIconAfterFirstFrame(window);
         if (screenshot)
             Screenshot::captureWhenReady(window, screenshot->file);
         else if (parser.isSet(reportStartup))

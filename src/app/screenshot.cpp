@@ -33,6 +33,12 @@ const QHash<QString, Screenshot::Scene>& scenes() {
     return table;
 }
 
+QStringList sceneNames() {
+    QStringList names = scenes().keys();
+    names.sort();
+    return names;
+}
+
 [[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "%s\n", qPrintable(message));
     std::exit(1);
@@ -47,10 +53,8 @@ constexpr int kFirstFrameTimeoutMs = 15000;
 void Screenshot::addCommandLineOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("screenshot"),
                       QStringLiteral("Write a screen to this PNG file and exit."), QStringLiteral("file")});
-    QStringList names = scenes().keys();
-    names.sort();
     parser.addOption({QStringLiteral("screen"),
-                      QStringLiteral("Screen to capture: %1.").arg(names.join(QStringLiteral(", "))),
+                      QStringLiteral("Screen to capture: %1.").arg(sceneNames().join(QStringLiteral(", "))),
                       QStringLiteral("name")});
     parser.addOption(
         {QStringLiteral("dark"), QStringLiteral("Capture in the dark appearance (system and stored).")});
@@ -70,7 +74,7 @@ std::optional<Screenshot::Options> Screenshot::fromCommandLine(const QCommandLin
     options.sceneName = parser.value(QStringLiteral("screen"));
     const auto scene = scenes().constFind(options.sceneName);
     if (scene == scenes().constEnd())
-        fail(QStringLiteral("--screen must be one of: %1").arg(scenes().keys().join(QStringLiteral(", "))));
+        fail(QStringLiteral("--screen must be one of: %1").arg(sceneNames().join(QStringLiteral(", "))));
     options.scene = *scene;
     options.dark = parser.isSet(QStringLiteral("dark"));
     if (parser.isSet(QStringLiteral("lang"))) {
