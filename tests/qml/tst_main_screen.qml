@@ -83,6 +83,11 @@ Item {
             item.forceActiveFocus()
             keyClick(Qt.Key_Return)
             compare(screen.controller.currentIndex, 1)
+            keyClick(Qt.Key_Tab)
+            const next = findChild(screen, "navItem2")
+            verify(next.activeFocus, "Tab reaches the next bar item")
+            keyClick(Qt.Key_Space)
+            compare(screen.controller.currentIndex, 2)
         }
 
         function test_back_rule_data() {
