@@ -11,6 +11,7 @@
 #include "services/api_services.h"
 #include "standin_fixture.h"
 #include "tunnel_test_support.h"
+#include "visual_tree.h"
 #include "ui_setup.h"
 
 #include <QDir>
@@ -29,21 +30,6 @@
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 
-namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class TestDesktopE2e : public QObject {
     Q_OBJECT
@@ -55,7 +41,7 @@ class TestDesktopE2e : public QObject {
     QQuickItem* m_screen = nullptr;
 
     void press(const QString& name) {
-        QQuickItem* target = findItem(m_screen, name);
+        QQuickItem* target = findVisualItem(m_screen, name);
         QVERIFY2(target && target->isVisible(), qPrintable(name));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
@@ -128,7 +114,7 @@ private slots:
 
         press("powerButton");
         QTRY_COMPARE_WITH_TIMEOUT(home->vpnState(), QString("connected"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(findItem(m_screen, "stageText")->property("text").toString(), QString("Connected"),
+        QTRY_COMPARE_WITH_TIMEOUT(findVisualItem(m_screen, "stageText")->property("text").toString(), QString("Connected"),
                                   3000);
 
         QProcess ping;
@@ -137,11 +123,11 @@ private slots:
         QCOMPARE(ping.exitCode(), 0);
         // The download cell shows the traffic of this connection.
         QTRY_VERIFY_WITH_TIMEOUT(
-            findItem(findItem(m_screen, "downloadCell"), "total")->property("text").toString() != QLatin1String("0 B"),
+            findVisualItem(findVisualItem(m_screen, "downloadCell"), "total")->property("text").toString() != QLatin1String("0 B"),
             5000);
 
         press("powerButton");
-        QTRY_COMPARE_WITH_TIMEOUT(findItem(m_screen, "stageText")->property("text").toString(),
+        QTRY_COMPARE_WITH_TIMEOUT(findVisualItem(m_screen, "stageText")->property("text").toString(),
                                   QString("Not Connected"), 3000);
         QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 10000);
     }

@@ -8,6 +8,7 @@
 #include "services/api_services.h"
 #include "standin_fixture.h"
 #include "ui_setup.h"
+#include "visual_tree.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
@@ -36,17 +37,7 @@ class TestHomeScreen : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_screen = nullptr;
 
-    static QQuickItem* find(QQuickItem* root, const QString& name) {
-        if (!root)
-            return nullptr;
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem* find(QQuickItem* root, const QString& name) { return findVisualItem(root, name); }
 
     QQuickItem* item(const QString& name) const { return find(m_screen, name); }
     QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : "?"; }

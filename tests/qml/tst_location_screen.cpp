@@ -10,6 +10,7 @@
 #include "helpers/translations.h"
 #include "services/api_services.h"
 #include "standin_fixture.h"
+#include "visual_tree.h"
 #include "ui_setup.h"
 
 #include <QGuiApplication>
@@ -73,20 +74,7 @@ class TestLocationScreen : public QObject {
         return item;
     }
 
-    // The visual tree, not the object tree: list delegates have no object parent.
-    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QQuickItem* find(const QString& name) const { return findIn(m_root, name); }
+    QQuickItem* find(const QString& name) const { return findVisualItem(m_root, name); }
 
     static QPoint centerOf(QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -105,7 +93,7 @@ class TestLocationScreen : public QObject {
     // The focusable content of the proxy page's row named `name` ("header_US", "server_2"), if the
     // list shows it. Rows kept for reuse stay in the item tree, so the list itself is asked.
     QQuickItem* row(const QString& name) const {
-        QQuickItem* list = findIn(find(QStringLiteral("proxyTab")), QStringLiteral("rows"));
+        QQuickItem* list = findVisualItem(find(QStringLiteral("proxyTab")), QStringLiteral("rows"));
         const int count = list ? list->property("count").toInt() : 0;
         for (int i = 0; i < count; ++i) {
             QQuickItem* item = nullptr;
@@ -119,7 +107,7 @@ class TestLocationScreen : public QObject {
 
     QQuickItem* listHeader(const char* page) const {
         QQuickItem* tab = find(QLatin1String(page));
-        QQuickItem* rows = findIn(tab, QStringLiteral("rows"));
+        QQuickItem* rows = findVisualItem(tab, QStringLiteral("rows"));
         return rows ? rows->property("headerItem").value<QQuickItem*>() : nullptr;
     }
 
@@ -185,7 +173,7 @@ private slots:
         QCOMPARE(json->property("countryCode").toString(), QString("de"));
         QCOMPARE(json->property("selected").toBool(), true);
         QCOMPARE(record->property("selected").toBool(), false);
-        QCOMPARE(findIn(json, "name")->property("font").value<QFont>().bold(), true);
+        QCOMPARE(findVisualItem(json, "name")->property("font").value<QFont>().bold(), true);
 
         QSignalSpy notices(MyDialogs::instance(), &MyDialogs::notice);
         click(record);
@@ -262,7 +250,7 @@ private slots:
         QQuickItem* tab = find("proxyTab");
         drag(centerOf(tab) - QPoint(0, 150), centerOf(tab) + QPoint(0, 100));
         QTRY_VERIFY_WITH_TIMEOUT(tab->property("catalogue").value<QObject*>()->property("refreshing").toBool(), 1000);
-        QVERIFY(findIn(tab, "refreshIndicator")->isVisible());
+        QVERIFY(findVisualItem(tab, "refreshIndicator")->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(int(m_standIn.requests("server/all").size()), before + 1, 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!tab->property("catalogue").value<QObject*>()->property("refreshing").toBool(), 5000);
 
