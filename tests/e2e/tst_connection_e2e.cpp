@@ -164,7 +164,8 @@ private slots:
         AuthService auth;
         QVERIFY(QCoro::waitFor(auth.registerAccount("Cleo", "cleo@corvavpn.example", "pass-5678", "pass-5678")));
 
-        QCOMPARE(cli({"login", "cleo@corvavpn.example"}, "pass-5678\n").exitCode, 0);
+        const CliRun login = cli({"login", "cleo@corvavpn.example"}, "pass-5678\n");
+        QVERIFY2(login.exitCode == 0, qPrintable(login.out + login.err));
         const CliRun servers = cli({"servers", "--json"});
         QCOMPARE(servers.exitCode, 0);
         QVERIFY(servers.out.contains("\"country_code\":\"JP\""));

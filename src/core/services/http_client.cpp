@@ -2,6 +2,7 @@
 
 #include "helpers/config.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QDebug>
 #include <QHttpMultiPart>
@@ -14,9 +15,26 @@
 
 void HttpResponse::logFailedStatus() const { qInfo().noquote() << "Request failed with status: " + QString::number(status); }
 
+namespace {
+
+QNetworkAccessManager* sharedManager = nullptr;
+
+// The manager talks HTTP on a thread of its own. Left to the exit handlers, that thread can still be
+// finishing a request (a background refresh the program did not wait for) while the heap is torn
+// down; deleting the manager with the application stops and joins it first.
+void deleteSharedManager() {
+    delete sharedManager;
+    sharedManager = nullptr;
+}
+
+} // namespace
+
 QNetworkAccessManager* HttpClient::manager() {
-    static QNetworkAccessManager* instance = new QNetworkAccessManager();
-    return instance;
+    if (!sharedManager) {
+        sharedManager = new QNetworkAccessManager();
+        qAddPostRoutine(deleteSharedManager);
+    }
+    return sharedManager;
 }
 
 QUrl HttpClient::apiUrl(const QString& path) { return QUrl(Config::apiUrl() + path); }
