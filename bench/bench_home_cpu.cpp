@@ -1,12 +1,14 @@
 // CPU used by the connect tab while connected (the map's pulse running, the status arriving once a
 // second), measured beside a minimal Qt Quick window that runs one animation, in the same run and
-// for the same time. Both windows are 420 × 780 and are driven by the same render loop; the frame
-// rates are printed so that the comparison can be checked. The pair runs twice: with the default
-// renderer (OpenGL, under Xvfb emulated on the CPU by Mesa's llvmpipe) and with the software
-// renderer. Target: the tab uses at most 1.5 times the CPU of the minimal window. Prints figures;
-// never fails on them. Needs a display:
+// for the same time, and beside that window over one full-window texture: the floor, since every
+// screen that fills the window costs at least that much per frame. All three windows are
+// 420 × 780 and are driven by the same render loop; the frame rates are printed so that the
+// comparison can be checked. The set runs twice: with the default renderer (OpenGL, under Xvfb
+// emulated on the CPU by Mesa's llvmpipe) and with the software renderer. Target: the tab uses at
+// most 1.5 times the CPU of the minimal window. Prints figures; never fails on them. Needs a
+// display:
 //
-//   xvfb-run -a bench_home_cpu [seconds]      (default 10 per pair, after 2 s of warm-up)
+//   xvfb-run -a bench_home_cpu [seconds]      (default 10 per window, after 2 s of warm-up)
 #include "controllers/home_controller.h"
 #include "helpers/config.h"
 #include "helpers/pref.h"
@@ -47,6 +49,24 @@ const char* const kMinimalWindow = R"(
 import QtQuick
 Window {
     width: 420; height: 780; visible: true; color: "#ECEFF5"
+    Rectangle {
+        anchors.centerIn: parent; width: 120; height: 120; radius: 60; color: "#D6A21E"
+        NumberAnimation on opacity { from: 0; to: 1; duration: 2200; loops: Animation.Infinite }
+    }
+})";
+
+// The minimal window with one full-window texture beneath its animation: the least that any
+// screen filling the window costs per frame on the same renderer (under Xvfb, OpenGL is emulated
+// on the CPU and every frame fills the whole window).
+const char* const kFloorWindow = R"(
+import QtQuick
+Window {
+    width: 420; height: 780; visible: true; color: "#ECEFF5"
+    Item {
+        anchors.fill: parent
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        Rectangle { anchors.fill: parent; color: "#F4F6FA" }
+    }
     Rectangle {
         anchors.centerIn: parent; width: 120; height: 120; radius: 60; color: "#D6A21E"
         NumberAnimation on opacity { from: 0; to: 1; duration: 2200; loops: Animation.Infinite }
@@ -120,7 +140,10 @@ int runWindow(const QString& role, int seconds) {
     QQmlEngine engine;
     UiSetup::prepareEngine(engine);
     QQmlComponent component(&engine);
-    component.setData(role == QLatin1String("home") ? kHomeWindow : kMinimalWindow, QUrl());
+    const char* source = role == QLatin1String("home")    ? kHomeWindow
+                         : role == QLatin1String("floor") ? kFloorWindow
+                                                          : kMinimalWindow;
+    component.setData(source, QUrl());
     std::unique_ptr<QObject> root(component.create());
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     if (!window) {
@@ -153,32 +176,36 @@ Figures readFigures(QProcess& process) {
     return figures;
 }
 
-
-// Runs the connect tab and the minimal window at once, each in a process of its own so that each
-// one's CPU time is its own, and prints their figures. `backend` is a Qt Quick backend ("" for
+// Runs the connect tab, the minimal window and the floor at once, each in a process of its own so
+// that each one's CPU time is its own, and prints their figures. `backend` is a Qt Quick backend ("" for
 // the default, OpenGL under a display).
-bool comparePair(int seconds, const QString& backend) {
+bool compareWindows(int seconds, const QString& backend) {
     const QString self = QCoreApplication::applicationFilePath();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!backend.isEmpty())
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), backend);
     QProcess home;
     QProcess minimal;
-    for (QProcess* process : {&home, &minimal}) {
+    QProcess floor;
+    const std::pair<QProcess*, QString> roles[] = {{&home, QStringLiteral("home")},
+                                                   {&minimal, QStringLiteral("minimal")},
+                                                   {&floor, QStringLiteral("floor")}};
+    for (const auto& [process, role] : roles) {
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(self, {QStringLiteral("--role"),
-                              process == &home ? QStringLiteral("home") : QStringLiteral("minimal"),
-                              QString::number(seconds)});
+        process->start(self, {QStringLiteral("--role"), role, QString::number(seconds)});
     }
     const int limitMs = kWarmUpMs + seconds * 1000 + 30000;
-    if (!home.waitForFinished(limitMs) || !minimal.waitForFinished(limitMs)) {
-        std::fprintf(stderr, "A window did not finish in time\n");
-        return false;
+    for (const auto& [process, role] : roles) {
+        if (!process->waitForFinished(limitMs)) {
+            std::fprintf(stderr, "The %s window did not finish in time\n", qPrintable(role));
+            return false;
+        }
     }
     const Figures h = readFigures(home);
     const Figures m = readFigures(minimal);
-    if (h.cpu < 0 || m.cpu < 0) {
+    const Figures f = readFigures(floor);
+    if (h.cpu < 0 || m.cpu < 0 || f.cpu < 0) {
         std::fprintf(stderr, "A window reported nothing (is there a display? run under xvfb-run -a)\n");
         return false;
     }
@@ -188,6 +215,8 @@ bool comparePair(int seconds, const QString& backend) {
     std::printf("  minimal window, one animation: CPU %.2f s (%4.1f %%), %.1f frames per second\n", m.cpu,
                 100 * m.cpu / seconds, double(m.frames) / seconds);
     std::printf("  ratio %.2f (target: at most 1.5)\n", m.cpu > 0 ? h.cpu / m.cpu : 0.0);
+    std::printf("  minimal window over one full-window texture: ratio %.2f (the floor for any full screen)\n",
+                m.cpu > 0 ? f.cpu / m.cpu : 0.0);
     return true;
 }
 } // namespace
@@ -209,11 +238,11 @@ int main(int argc, char* argv[]) {
 
     QCoreApplication app(argc, argv);
     std::printf("%d s per window, both at once, 420 x 780, after %d ms of warm-up\n", seconds, kWarmUpMs);
-    if (!comparePair(seconds, QString()))
+    if (!compareWindows(seconds, QString()))
         return 1;
     // The software renderer repaints only what changed in a frame: figures without the emulated
     // GPU's cost of filling the whole window every frame.
-    if (!comparePair(seconds, QStringLiteral("software")))
+    if (!compareWindows(seconds, QStringLiteral("software")))
         return 1;
     return 0;
 }

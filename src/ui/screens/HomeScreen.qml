@@ -6,7 +6,7 @@ import Corva
 // mode switch, the popular regions, the connection panel with the traffic, and the recent
 // servers. Everything shown comes from HomeViewModel; every action goes to it, to the main
 // controller or to the server selection.
-Rectangle {
+Item {
     id: screen
     objectName: "HomeScreen"
 
@@ -26,7 +26,6 @@ Rectangle {
         return ""
     }
 
-    color: AppTheme.background
     Accessible.role: Accessible.Pane
     Accessible.name: title
 
@@ -66,13 +65,15 @@ Rectangle {
 
         // Everything but the map's marker, drawn once into a texture and again only when
         // something in it changes: a frame of the pulse then costs one texture and the marker.
+        // The software renderer repaints only the marker's corner anyway, and its layer would be
+        // copied whole every frame, so it goes without.
         Item {
             id: page
             width: scroller.width
             height: scroller.contentHeight
-            layer.enabled: true
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
 
-            // An opaque page keeps the cached texture free of transparent areas.
+            // The page's own background: it covers the whole tab, so nothing is drawn beneath it.
             Rectangle {
                 anchors.fill: parent
                 color: AppTheme.background
