@@ -55,11 +55,13 @@ QVariantMap frameProperties(const std::optional<Screenshot::Options>& screenshot
     return initial;
 }
 
-// The icon engines take a few milliseconds to load, so the icon follows the first frame.
-void setIconAfterFirstFrame(QQuickWindow* window) {
+// The icon engines and the text faces the splash does not draw take a few milliseconds each to
+// load, so they follow the first frame.
+void finishAfterFirstFrame(QQuickWindow* window) {
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
         QObject::disconnect(*once);
+        AppFonts::load();
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
     });
 }
@@ -110,7 +112,11 @@ int main(int argc, char* argv[]) {
     }
     AppTranslations::setLocale(Pref::lan());
     installPlatformServices();
-    AppFonts::load();
+    // A screenshot may show any screen; a normal start shows the splash first.
+    if (screenshot)
+        AppFonts::load();
+    else
+        AppFonts::loadSplashFaces();
 
     const QVariantMap initial = frameProperties(screenshot);
     std::unique_ptr<QObject> root;
@@ -124,7 +130,7 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(1);
             return;
         }
-        setIconAfterFirstFrame(window);
+        finishAfterFirstFrame(window);
         if (screenshot)
             Screenshot::captureWhenReady(window, screenshot->file);
         else if (parser.isSet(reportStartup))

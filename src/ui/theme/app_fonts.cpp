@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace {
 // Loaded with its first use: the splash shows no icons.
@@ -16,23 +17,39 @@ QString loadIconFont() {
     }
     return families.first();
 }
-} // namespace
 
-void AppFonts::load() {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    for (const char* weight : {"400Regular", "500Medium", "600SemiBold", "700Bold", "800ExtraBold"}) {
-        const QString path = QStringLiteral(":/fonts/%1/Montserrat_%1.ttf").arg(QLatin1String(weight));
+// Registers the Montserrat faces of `weights` that are not registered yet; the first call also
+// makes Montserrat the application font.
+void registerFaces(std::initializer_list<const char*> weights) {
+    static QSet<QString> registered;
+    for (const char* weight : weights) {
+        const QString name = QLatin1String(weight);
+        if (registered.contains(name))
+            continue;
+        registered.insert(name);
+        const QString path = QStringLiteral(":/fonts/%1/Montserrat_%1.ttf").arg(name);
         if (QFontDatabase::addApplicationFont(path) < 0)
             qWarning().noquote() << "Cannot load the font" << path;
     }
-    QFont font(text());
-    font.setFamilies({text(), chinese()});
+    static bool applied = false;
+    if (applied)
+        return;
+    applied = true;
+    QFont font(AppFonts::text());
+    font.setFamilies({AppFonts::text(), AppFonts::chinese()});
     font.setPixelSize(14);
     font.setHintingPreference(QFont::PreferNoHinting);
     QGuiApplication::setFont(font);
+}
+
+} // namespace
+
+void AppFonts::loadSplashFaces() {
+    registerFaces({"500Medium", "800ExtraBold"});
+}
+
+void AppFonts::load() {
+    registerFaces({"400Regular", "500Medium", "600SemiBold", "700Bold", "800ExtraBold"});
 }
 
 QString AppFonts::icons() {

@@ -18,8 +18,11 @@ public:
     using QObject::QObject;
 
     // Registers the text fonts and makes Montserrat (falling back to Noto Sans CJK SC) the
-    // application font. Call once, before the first window. The icon font comes with icons().
+    // application font, before the first window. The icon font comes with icons().
     static void load();
+    // Only the faces the splash draws, for a faster first frame; load() must follow before any
+    // other screen is built.
+    static void loadSplashFaces();
 
     static QString text() { return QStringLiteral("Montserrat"); }
     static QString chinese() { return QStringLiteral("Noto Sans CJK SC"); }
