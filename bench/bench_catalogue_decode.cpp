@@ -1,20 +1,22 @@
 // Decoding a catalogue reply of 10,000 servers into server records: time and peak memory.
-#include "helpers/json_array_elements.h"
-#include "models/vpn.h"
+#include "services/server_catalogue_decoder.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
 QByteArray catalogue(int servers) {
-    const char* profile = "client\\ndev tun\\nproto udp\\nremote 198.18.0.1 1194\\nresolv-retry infinite\\nnobind\\n"
-                          "persist-key\\npersist-tun\\nremote-cert-tls server\\ncipher AES-256-CBC\\nauth SHA256\\n"
-                          "verb 3\\nauth-user-pass\\n<ca>\\n-----BEGIN CERTIFICATE-----\\nMIIB...\\n"
-                          "-----END CERTIFICATE-----\\n</ca>\\n";
+    const char* profile =
+        "client\\ndev tun\\nproto udp\\nremote 198.18.0.1 1194\\nresolv-retry infinite\\nnobind\\n"
+        "persist-key\\npersist-tun\\nremote-cert-tls server\\ncipher AES-256-CBC\\nauth SHA256\\n"
+        "verb 3\\nauth-user-pass\\n<ca>\\n-----BEGIN CERTIFICATE-----\\nMIIB...\\n"
+        "-----END CERTIFICATE-----\\n</ca>\\n";
     QByteArray body = "[";
     for (int i = 0; i < servers; ++i) {
         if (i)
@@ -38,27 +40,41 @@ long peakRssKb() {
     return usage.ru_maxrss;
 }
 
+// One decode as the service client does it: element by element, keeping the OpenVPN servers.
+// Returns the time in ms.
+double decode(const QByteArray& body, qsizetype& count) {
+    QElapsedTimer timer;
+    timer.start();
+    VpnList servers;
+    ServerCatalogueDecoder decoder(
+        body, [](const QString& type) { return type.startsWith(QLatin1String("Open VPN")); });
+    std::optional<Vpn> server;
+    while (decoder.next(server)) {
+        if (server)
+            servers.append(std::move(*server));
+    }
+    count = servers.size();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main() {
     const QByteArray body = catalogue(10000);
     const long before = peakRssKb();
-    // As the service client does it: the list split into elements, each parsed and read on its own.
-    QElapsedTimer timer;
-    timer.start();
-    qint64 parseNs = 0;
-    VpnList servers;
-    for (const auto& [offset, length] : jsonArrayElements(body)) {
-        QElapsedTimer parse;
-        parse.start();
-        const Json item = Json::parse(body.constData() + offset, body.constData() + offset + length);
-        parseNs += parse.nsecsElapsed();
-        servers.append(Vpn::fromJson(item));
-    }
-    const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("catalogue decode: %lld servers (%.1f MB reply) in %.1f ms (JSON parsing %.1f ms, records %.1f ms); "
-                "peak RSS %ld MB (+%ld MB while decoding)\n",
-                static_cast<long long>(servers.size()), body.size() / 1e6, ms, parseNs / 1e6, ms - parseNs / 1e6,
-                peakRssKb() / 1024, (peakRssKb() - before) / 1024);
+    qsizetype count = 0;
+    // The first decode also pays for touching fresh memory (page faults, costly on virtual
+    // machines); the later ones reuse memory the process already has, as a running client does.
+    const double first = decode(body, count);
+    const long peakGrowth = peakRssKb() - before;
+    std::vector<double> later;
+    for (int run = 0; run < 9; ++run)
+        later.push_back(decode(body, count));
+    std::sort(later.begin(), later.end());
+    std::printf(
+        "catalogue decode: %lld servers (%.1f MB reply): first %.1f ms, then median %.1f ms over %zu runs; "
+        "peak RSS %ld MB (+%ld MB while decoding)\n",
+        static_cast<long long>(count), body.size() / 1e6, first, later[later.size() / 2], later.size(),
+        peakRssKb() / 1024, peakGrowth / 1024);
     return 0;
 }

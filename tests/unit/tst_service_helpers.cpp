@@ -1,4 +1,3 @@
-#include "helpers/json_array_elements.h"
 #include "helpers/log_redaction.h"
 #include "helpers/translations.h"
 #include "services/auth_services.h"
@@ -11,40 +10,6 @@ class TestServiceHelpers : public QObject {
     Q_OBJECT
 
 private slots:
-    void arrayElements_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QStringList>("elements");
-        QTest::newRow("empty") << QByteArray(" [ ] ") << QStringList();
-        QTest::newRow("objects") << QByteArray("[{\"a\": [1, {\"b\": \"]\"}]}, {\"c\": \"x,y\"}]")
-                                 << QStringList({"{\"a\": [1, {\"b\": \"]\"}]}", "{\"c\": \"x,y\"}"});
-        // An escaped quote inside a string does not end it.
-        QTest::newRow("escaped quote") << QByteArray("[ \"a\\\"],\" , 3 ]") << QStringList({"\"a\\\"],\" ", "3 "});
-        QTest::newRow("nested lists") << QByteArray("[[1,2],[3]]") << QStringList({"[1,2]", "[3]"});
-    }
-
-    void arrayElements() {
-        QFETCH(QByteArray, text);
-        QFETCH(QStringList, elements);
-        QStringList found;
-        for (const auto& [offset, length] : jsonArrayElements(text))
-            found << QString::fromUtf8(text.mid(offset, length));
-        QCOMPARE(found, elements);
-    }
-
-    void arrayElementsRejectsOtherShapes_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("object") << QByteArray(R"({"a": 1})");
-        QTest::newRow("cut short") << QByteArray(R"([{"a": 1}, {"b")");
-        QTest::newRow("trailing text") << QByteArray("[1] x");
-        QTest::newRow("empty element") << QByteArray("[1,,2]");
-        QTest::newRow("nothing") << QByteArray("");
-    }
-
-    void arrayElementsRejectsOtherShapes() {
-        QFETCH(QByteArray, text);
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, jsonArrayElements(text));
-    }
-
     void apiMessage_data() {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("shown");

@@ -4,12 +4,12 @@
 #include "helpers/config.h"
 #include "helpers/country.h"
 #include "helpers/device_info.h"
-#include "helpers/json_array_elements.h"
 #include "helpers/log_redaction.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
 #include "models/psiphon_config.h"
 #include "services/http_client.h"
+#include "services/server_catalogue_decoder.h"
 #include "services/vpn/vpn_backend.h"
 
 #include <QCoroSignal>
@@ -122,14 +122,12 @@ QCoro::Task<> APIs::_loadServers() {
             VpnList servers;
             QElapsedTimer slice;
             slice.start();
-            const auto elements = jsonArrayElements(response.body);
-            for (const auto& [offset, length] : elements) {
-                const char* begin = response.body.constData() + offset;
-                const Json item = Json::parse(begin, begin + length);
-                json::requireObject(item, "server");
-                const QString type = json::anyText(item, "server_type", QString());
-                if (type == kTcp || type == kUdp)
-                    servers.append(Vpn::fromJson(item));
+            ServerCatalogueDecoder decoder(response.body,
+                                           [](const QString& type) { return type == kTcp || type == kUdp; });
+            std::optional<Vpn> server;
+            while (decoder.next(server)) {
+                if (server)
+                    servers.append(std::move(*server));
                 if (slice.nsecsElapsed() > kDecodeSliceNs) {
                     co_await QCoro::sleepFor(0ms);
                     if (!self)
@@ -179,11 +177,13 @@ void APIs::_ensureSelectedServer() {
     if (!saved.id.isEmpty()) {
         match = firstWhere([&](const Vpn& s) { return s.id == saved.id && s.serverIp == saved.serverIp; });
         if (!match && !saved.serverIp.isEmpty() && saved.serverIp != QLatin1String("null")) {
-            match = firstWhere(
-                [&](const Vpn& s) { return s.serverIp == saved.serverIp && s.countryCode == saved.countryCode; });
+            match = firstWhere([&](const Vpn& s) {
+                return s.serverIp == saved.serverIp && s.countryCode == saved.countryCode;
+            });
         }
         if (!match)
-            match = firstWhere([&](const Vpn& s) { return s.countryCode.toUpper() == saved.countryCode.toUpper(); });
+            match = firstWhere(
+                [&](const Vpn& s) { return s.countryCode.toUpper() == saved.countryCode.toUpper(); });
     }
     VpnList pool;
     if (!match) {
@@ -196,7 +196,8 @@ void APIs::_ensureSelectedServer() {
         RegionCounts counts;
         for (const Vpn& server : pool) {
             const QString code = server.countryCode.toUpper();
-            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == code; });
+            auto it = std::find_if(counts.begin(), counts.end(),
+                                   [&](const auto& entry) { return entry.first == code; });
             if (it == counts.end())
                 counts.append({code, 1});
             else
@@ -212,8 +213,9 @@ void APIs::_ensureSelectedServer() {
         }
     }
 
-    if (match->id == saved.id && match->serverIp == saved.serverIp && match->serverAddress == saved.serverAddress &&
-        match->username == saved.username && match->password == saved.password)
+    if (match->id == saved.id && match->serverIp == saved.serverIp &&
+        match->serverAddress == saved.serverAddress && match->username == saved.username &&
+        match->password == saved.password)
         return;
     const Vpn chosen = *match;
     Pref::setVpn(chosen);
@@ -312,17 +314,19 @@ QCoro::Task<> APIs::storeDataUage() {
     if (!Pref::isLoggedIn())
         co_return;
     // Built before the co_await: g++ 12 mishandles braced lists inside co_await expressions.
-    const FormFields fields = {{QStringLiteral("user_id"), Pref::userModel().id},
-                               {QStringLiteral("data_use"), QString::number(Pref::totalDataUsage())},
-                               {QStringLiteral("time_duration"), QString::number(Pref::totalConnectionTime())}};
+    const FormFields fields = {
+        {QStringLiteral("user_id"), Pref::userModel().id},
+        {QStringLiteral("data_use"), QString::number(Pref::totalDataUsage())},
+        {QStringLiteral("time_duration"), QString::number(Pref::totalConnectionTime())}};
     co_await postReport(QStringLiteral("save-data"), fields);
 }
 
 QCoro::Task<> APIs::updateUserStatus(bool active) {
     if (!Pref::isLoggedIn())
         co_return;
-    const FormFields fields = {{QStringLiteral("user_id"), Pref::userModel().id},
-                               {QStringLiteral("active"), active ? QStringLiteral("1") : QStringLiteral("0")}};
+    const FormFields fields = {
+        {QStringLiteral("user_id"), Pref::userModel().id},
+        {QStringLiteral("active"), active ? QStringLiteral("1") : QStringLiteral("0")}};
     co_await postReport(QStringLiteral("user-active"), fields);
 }
 
@@ -352,4 +356,6 @@ QString APIs::getDeviceId() {
     return id.isEmpty() ? QStringLiteral("null") : id;
 }
 
-QString APIs::getDeviceName() { return DeviceInfo::current().name; }
+QString APIs::getDeviceName() {
+    return DeviceInfo::current().name;
+}
