@@ -237,7 +237,7 @@ int main(int argc, char* argv[]) {
     }
 
     QCoreApplication app(argc, argv);
-    std::printf("%d s per window, both at once, 420 x 780, after %d ms of warm-up\n", seconds, kWarmUpMs);
+    std::printf("%d s per window, all three at once, 420 x 780, after %d ms of warm-up\n", seconds, kWarmUpMs);
     if (!compareWindows(seconds, QString()))
         return 1;
     // The software renderer repaints only what changed in a frame: figures without the emulated
