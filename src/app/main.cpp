@@ -55,15 +55,22 @@ QVariantMap frameProperties(const std::optional<Screenshot::Options>& screenshot
     return initial;
 }
 
-// The icon engines and the text faces the splash does not draw take a few milliseconds each to
-// load, so they follow the first frame.
+// The first screen, the icon engines and the text faces the splash does not draw take a few
+// milliseconds each, so they follow the window's first frame; queued, so that whoever else watches
+// that frame sees it before this work begins.
 void finishAfterFirstFrame(QQuickWindow* window) {
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
-        QObject::disconnect(*once);
-        AppFonts::load();
-        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
-    });
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, done] {
+            if (*done)
+                return;
+            *done = true;
+            QMetaObject::invokeMethod(window, "showStartScreen");
+            AppFonts::load();
+            QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo.png")));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -130,11 +137,14 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(1);
             return;
         }
-        finishAfterFirstFrame(window);
-        if (screenshot)
+        if (screenshot) {
+            // A screenshot's screen is there from the first frame on.
+            QMetaObject::invokeMethod(window, "showStartScreen");
             Screenshot::captureWhenReady(window, screenshot->file);
-        else if (parser.isSet(reportStartup))
+        } else if (parser.isSet(reportStartup)) {
             StartupReport::watch(window, sinceStart);
+        }
+        finishAfterFirstFrame(window);
     };
     QObject::connect(&frame, &QQmlComponent::statusChanged, &app, start);
     QTimer::singleShot(0, &app, start);

@@ -17,7 +17,9 @@ T.ApplicationWindow {
     minimumHeight: 600
     visible: true
     title: Language.appName
-    color: AppTheme.theme.background
+    // Until the first screen is in place the window wears the splash's colours: the splash starts
+    // fully transparent, so the window's first frame is also the splash's first frame.
+    color: host.stack.depth > 0 ? AppTheme.theme.background : AppTheme.paletteFor(SystemTheme.dark).background
     font: Qt.application.font
 
     // The dimming behind modal dialogs and sheets.
@@ -50,8 +52,19 @@ T.ApplicationWindow {
         anchors.fill: parent
     }
 
-    Component.onCompleted: {
-        Navigator.attach(host.stack, app)
-        Navigator.push(startScreen, startProperties)
+    // Puts the first screen on the stack, once. The program calls it right after the window's
+    // first frame, so that the window shows before the splash is built.
+    function showStartScreen() {
+        if (host.stack.depth === 0)
+            Navigator.push(startScreen, startProperties)
+    }
+
+    Component.onCompleted: Navigator.attach(host.stack, app)
+
+    // In case no frame comes soon: a window that is not exposed draws none.
+    Timer {
+        interval: 250
+        running: true
+        onTriggered: app.showStartScreen()
     }
 }
