@@ -45,25 +45,17 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// With `withFloor`, one full-window texture lies beneath the animation: the least that any screen
+// filling the window costs per frame on the same renderer (under Xvfb, OpenGL is emulated on the
+// CPU and every frame fills the whole window).
 const char* const kMinimalWindow = R"(
 import QtQuick
 Window {
-    width: 420; height: 780; visible: true; color: "#ECEFF5"
-    Rectangle {
-        anchors.centerIn: parent; width: 120; height: 120; radius: 60; color: "#D6A21E"
-        NumberAnimation on opacity { from: 0; to: 1; duration: 2200; loops: Animation.Infinite }
-    }
-})";
-
-// The minimal window with one full-window texture beneath its animation: the least that any
-// screen filling the window costs per frame on the same renderer (under Xvfb, OpenGL is emulated
-// on the CPU and every frame fills the whole window).
-const char* const kFloorWindow = R"(
-import QtQuick
-Window {
+    property bool withFloor: false
     width: 420; height: 780; visible: true; color: "#ECEFF5"
     Item {
         anchors.fill: parent
+        visible: withFloor
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         Rectangle { anchors.fill: parent; color: "#F4F6FA" }
     }
@@ -140,17 +132,18 @@ int runWindow(const QString& role, int seconds) {
     QQmlEngine engine;
     UiSetup::prepareEngine(engine);
     QQmlComponent component(&engine);
-    const char* source = role == QLatin1String("home")    ? kHomeWindow
-                         : role == QLatin1String("floor") ? kFloorWindow
-                                                          : kMinimalWindow;
-    component.setData(source, QUrl());
-    std::unique_ptr<QObject> root(component.create());
+    const bool home = role == QLatin1String("home");
+    component.setData(home ? kHomeWindow : kMinimalWindow, QUrl());
+    std::unique_ptr<QObject> root(home
+                                      ? component.create()
+                                      : component.createWithInitialProperties(
+                                            {{QStringLiteral("withFloor"), role == QLatin1String("floor")}}));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     if (!window) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    if (role == QLatin1String("home"))
+    if (home)
         keepTrafficFlowing(Registry::find<HomeController>());
     measure(window, seconds);
     const int code = QGuiApplication::exec();
@@ -237,7 +230,8 @@ int main(int argc, char* argv[]) {
     }
 
     QCoreApplication app(argc, argv);
-    std::printf("%d s per window, all three at once, 420 x 780, after %d ms of warm-up\n", seconds, kWarmUpMs);
+    std::printf("%d s per window, all three at once, 420 x 780, after %d ms of warm-up\n", seconds,
+                kWarmUpMs);
     if (!compareWindows(seconds, QString()))
         return 1;
     // The software renderer repaints only what changed in a frame: figures without the emulated

@@ -54,7 +54,8 @@ class TestConnectionE2e : public QObject {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("CORVAVPN_DATA_DIR"), m_root.filePath(QStringLiteral("cli-data")));
         process.setProcessEnvironment(environment);
-        process.start(qEnvironmentVariable("CORVA_BINARY_DIR") + QStringLiteral("/src/cli/corvavpn-cli"), arguments);
+        process.start(qEnvironmentVariable("CORVA_BINARY_DIR") + QStringLiteral("/src/cli/corvavpn-cli"),
+                      arguments);
         process.write(input);
         process.closeWriteChannel();
         CliRun run;
@@ -71,11 +72,10 @@ class TestConnectionE2e : public QObject {
 
 private slots:
     void initTestCase() {
-        if (qEnvironmentVariableIsSet("CORVA_TESTNET_SKIP"))
-            QSKIP(qPrintable(QStringLiteral("no test network: ") + qEnvironmentVariable("CORVA_TESTNET_SKIP")));
-        if (!qEnvironmentVariableIsSet("CORVA_TESTNET_DIR"))
-            QSKIP("no test network: run through tests/e2e/testnet.sh run");
-        const QStringList credentials = readText(qEnvironmentVariable("CORVA_TESTNET_CREDENTIALS")).split('\n');
+        if (const QString missing = missingTestNetwork(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const QStringList credentials =
+            readText(qEnvironmentVariable("CORVA_TESTNET_CREDENTIALS")).split('\n');
         QVERIFY(credentials.size() >= 2);
         m_username = credentials.at(0);
         m_password = credentials.at(1);
@@ -107,7 +107,8 @@ private slots:
     void controllerConnectsCountsAndDisconnects() {
         m_standIn.reset();
         AuthService auth;
-        QVERIFY(QCoro::waitFor(auth.registerAccount("Tess", "tess@corvavpn.example", "pass-1234", "pass-1234")));
+        QVERIFY(
+            QCoro::waitFor(auth.registerAccount("Tess", "tess@corvavpn.example", "pass-1234", "pass-1234")));
         QVERIFY(QCoro::waitFor(auth.login("tess@corvavpn.example", "pass-1234")));
 
         HomeController home;
@@ -120,7 +121,8 @@ private slots:
 
         // Traffic through the tunnel reaches the status and, on the next tick, the stored usage.
         QProcess ping;
-        ping.start("ping", {"-c", "3", "-i", "0.2", "-W", "2", qEnvironmentVariable("CORVA_TESTNET_UDP_GATEWAY")});
+        ping.start("ping",
+                   {"-c", "3", "-i", "0.2", "-W", "2", qEnvironmentVariable("CORVA_TESTNET_UDP_GATEWAY")});
         QVERIFY(ping.waitForFinished(15000));
         QCOMPARE(ping.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(home.hasStatus() && home.status()->byteIn.toLongLong() > 0, 5000);
@@ -130,7 +132,8 @@ private slots:
         home.disConnect();
         QCOMPARE(home.vpnState(), QString("disconnected"));
         QVERIFY(!home.timerRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(stages.size() > 0 && stages.last().at(0).toString() == "disconnected", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stages.size() > 0 && stages.last().at(0).toString() == "disconnected",
+                                 10000);
         QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(int(m_standIn.requests("save-data").size()), 1, 5000);
         const Json active = m_standIn.requests("user-active");
@@ -162,7 +165,8 @@ private slots:
         catalogue.push_back(refused);
         QVERIFY(m_standIn.setData("servers", catalogue));
         AuthService auth;
-        QVERIFY(QCoro::waitFor(auth.registerAccount("Cleo", "cleo@corvavpn.example", "pass-5678", "pass-5678")));
+        QVERIFY(
+            QCoro::waitFor(auth.registerAccount("Cleo", "cleo@corvavpn.example", "pass-5678", "pass-5678")));
 
         const CliRun login = cli({"login", "cleo@corvavpn.example"}, "pass-5678\n");
         QVERIFY2(login.exitCode == 0, qPrintable(login.out + login.err));
@@ -173,9 +177,11 @@ private slots:
 
         const CliRun connected = cli({"connect", "--seconds", "4", "--json"});
         QVERIFY2(connected.exitCode == 0, qPrintable(connected.out + connected.err));
-        QVERIFY2(connected.out.contains("{\"event\":\"stage\",\"stage\":\"connected\"}"), qPrintable(connected.out));
+        QVERIFY2(connected.out.contains("{\"event\":\"stage\",\"stage\":\"connected\"}"),
+                 qPrintable(connected.out));
         QVERIFY(connected.out.contains("\"bytes_in\":"));
-        QVERIFY(!connected.out.contains("\"bytes_in\":0,\"bytes_out\":0}\n{\"event\":\"stage\",\"stage\":\"disconnected\"}"));
+        QVERIFY(!connected.out.contains(
+            "\"bytes_in\":0,\"bytes_out\":0}\n{\"event\":\"stage\",\"stage\":\"disconnected\"}"));
         QCOMPARE(openvpnProcessCount(), 0);
 
         QCOMPARE(cli({"select", "902"}).exitCode, 0);

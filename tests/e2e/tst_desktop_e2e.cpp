@@ -8,11 +8,12 @@
 #include "helpers/registry.h"
 #include "helpers/translations.h"
 #include "platform.h"
+#include "qml_window.h"
 #include "services/api_services.h"
 #include "standin_fixture.h"
 #include "tunnel_test_support.h"
-#include "visual_tree.h"
 #include "ui_setup.h"
+#include "visual_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,6 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
-
 
 class TestDesktopE2e : public QObject {
     Q_OBJECT
@@ -49,10 +49,8 @@ class TestDesktopE2e : public QObject {
 
 private slots:
     void initTestCase() {
-        if (qEnvironmentVariableIsSet("CORVA_TESTNET_SKIP"))
-            QSKIP(qPrintable(QStringLiteral("no test network: ") + qEnvironmentVariable("CORVA_TESTNET_SKIP")));
-        if (!qEnvironmentVariableIsSet("CORVA_TESTNET_DIR"))
-            QSKIP("no test network: run through tests/e2e/testnet.sh run");
+        if (const QString missing = missingTestNetwork(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         // The root-owned copy, the log and the store live below a temporary root.
         Config::set(Setting::OpenvpnInstallDir, m_root.filePath("root/usr/local/libexec/corvavpn"));
         Config::set(Setting::SudoersFile, m_root.filePath("root/etc/sudoers.d/corvavpn"));
@@ -63,24 +61,27 @@ private slots:
         QVERIFY(Pref::initializeStore(m_root.filePath("data")));
         AppTranslations::setLocale(QStringLiteral("en"));
         installPlatformServices();
-        QObject::connect(MyDialogs::instance(), &MyDialogs::notice, [](const QString& title, const QString& message) {
-            qInfo().noquote() << "notice:" << title << message;
-        });
+        QObject::connect(MyDialogs::instance(), &MyDialogs::notice,
+                         [](const QString& title, const QString& message) {
+                             qInfo().noquote() << "notice:" << title << message;
+                         });
 
         // Every OpenVPN server of the catalogue leads to the test server.
         QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
         m_service.useAsService();
-        const QStringList credentials = readText(qEnvironmentVariable("CORVA_TESTNET_CREDENTIALS")).split('\n');
+        const QStringList credentials =
+            readText(qEnvironmentVariable("CORVA_TESTNET_CREDENTIALS")).split('\n');
         Json catalogue = Json::array();
-        Json server{{"id", 1},
-                    {"server_ip", qEnvironmentVariable("CORVA_TESTNET_SERVER").toStdString()},
-                    {"server_type", "Open VPN (UDP)"},
-                    {"country_names", "Japan Test Lab"},
-                    {"country_code", "JP"},
-                    {"status", 1},
-                    {"server_address", readText(qEnvironmentVariable("CORVA_TESTNET_PROFILE_UDP")).toStdString()},
-                    {"username", credentials.value(0).toStdString()},
-                    {"password", credentials.value(1).toStdString()}};
+        Json server{
+            {"id", 1},
+            {"server_ip", qEnvironmentVariable("CORVA_TESTNET_SERVER").toStdString()},
+            {"server_type", "Open VPN (UDP)"},
+            {"country_names", "Japan Test Lab"},
+            {"country_code", "JP"},
+            {"status", 1},
+            {"server_address", readText(qEnvironmentVariable("CORVA_TESTNET_PROFILE_UDP")).toStdString()},
+            {"username", credentials.value(0).toStdString()},
+            {"password", credentials.value(1).toStdString()}};
         catalogue.push_back(server);
         QVERIFY(m_service.setData("servers", catalogue));
 
@@ -90,13 +91,8 @@ private slots:
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(420, 1100);
         m_window->show();
-        QQmlComponent component(m_engine.get());
-        component.setData("import Corva\nHomeScreen { route: \"DesktopE2e#1\" }", QUrl());
-        m_screen = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY2(m_screen, qPrintable(component.errorString()));
-        m_screen->setParentItem(m_window->contentItem());
-        m_screen->setSize(m_window->size());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_screen = showInWindow(*m_engine, *m_window, "import Corva\nHomeScreen { route: \"DesktopE2e#1\" }");
+        QVERIFY(m_screen);
     }
 
     void cleanupTestCase() {
@@ -114,16 +110,18 @@ private slots:
 
         press("powerButton");
         QTRY_COMPARE_WITH_TIMEOUT(home->vpnState(), QString("connected"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(findVisualItem(m_screen, "stageText")->property("text").toString(), QString("Connected"),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(findVisualItem(m_screen, "stageText")->property("text").toString(),
+                                  QString("Connected"), 3000);
 
         QProcess ping;
-        ping.start("ping", {"-c", "5", "-i", "0.2", "-W", "2", qEnvironmentVariable("CORVA_TESTNET_UDP_GATEWAY")});
+        ping.start("ping",
+                   {"-c", "5", "-i", "0.2", "-W", "2", qEnvironmentVariable("CORVA_TESTNET_UDP_GATEWAY")});
         QVERIFY(ping.waitForFinished(15000));
         QCOMPARE(ping.exitCode(), 0);
         // The download cell shows the traffic of this connection.
         QTRY_VERIFY_WITH_TIMEOUT(
-            findVisualItem(findVisualItem(m_screen, "downloadCell"), "total")->property("text").toString() != QLatin1String("0 B"),
+            findVisualItem(findVisualItem(m_screen, "downloadCell"), "total")->property("text").toString() !=
+                QLatin1String("0 B"),
             5000);
 
         press("powerButton");

@@ -5,6 +5,7 @@
 #include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
 #include "services/vpn/vpn_diag_log.h"
+#include "tunnel_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,31 +23,8 @@ namespace {
 const QString kInstalled = QStringLiteral("已启用免密连接，之后连接无需再输入密码");
 const QString kInstallFailed = QStringLiteral("启用免密连接失败（可能已取消授权）");
 
-QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QString testnet(const char* name) {
     return qEnvironmentVariable(name);
-}
-
-// Live OpenVPN processes of this PID namespace (the test runs in its own).
-QList<int> openvpnProcesses() {
-    QList<int> pids;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        const int pid = entry.toInt(&numeric);
-        if (!numeric)
-            continue;
-        const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(pid));
-        const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
-        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 &&
-            stat.mid(close + 2, 1) != QLatin1String("Z"))
-            pids << pid;
-    }
-    return pids;
 }
 
 int runCommand(const QString& program, const QStringList& arguments) {
@@ -113,11 +91,8 @@ private:
 
 private slots:
     void initTestCase() {
-        if (qEnvironmentVariableIsSet("CORVA_TESTNET_SKIP"))
-            QSKIP(
-                qPrintable(QStringLiteral("no test network: ") + qEnvironmentVariable("CORVA_TESTNET_SKIP")));
-        if (!qEnvironmentVariableIsSet("CORVA_TESTNET_DIR"))
-            QSKIP("no test network: run through tests/e2e/testnet.sh run");
+        if (const QString missing = missingTestNetwork(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QVERIFY(m_root.isValid());
         const QStringList credentials =
             readText(testnet("CORVA_TESTNET_CREDENTIALS")).split(QLatin1Char('\n'));

@@ -1,29 +1,49 @@
 #pragma once
 
-// What the end-to-end tests ask of the test network's client namespace: files it wrote, and the
-// OpenVPN processes of this PID namespace (each test runs in its own).
+// What the end-to-end tests ask of the test network: whether it is there, files it wrote in the
+// client namespace, and the OpenVPN processes of this PID namespace (each test runs in its own).
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <csignal>
+
+// Why the test network is not there, or nothing when it is: tests/e2e/testnet.sh run sets it up
+// and says so in the environment.
+inline QString missingTestNetwork() {
+    if (qEnvironmentVariableIsSet("CORVA_TESTNET_SKIP"))
+        return QStringLiteral("no test network: ") + qEnvironmentVariable("CORVA_TESTNET_SKIP");
+    if (!qEnvironmentVariableIsSet("CORVA_TESTNET_DIR"))
+        return QStringLiteral("no test network: run through tests/e2e/testnet.sh run");
+    return QString();
+}
 
 inline QString readText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// Live (not zombie) OpenVPN processes.
-inline int openvpnProcessCount() {
-    int count = 0;
+// Live (not zombie) OpenVPN processes, by process id.
+inline QList<int> openvpnProcesses() {
+    QList<int> pids;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(entry));
+        bool numeric = false;
+        const int pid = entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(pid));
         const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
-        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 && stat.mid(close + 2, 1) != QLatin1String("Z"))
-            ++count;
+        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 &&
+            stat.mid(close + 2, 1) != QLatin1String("Z"))
+            pids << pid;
     }
-    return count;
+    return pids;
+}
+
+inline int openvpnProcessCount() {
+    return int(openvpnProcesses().size());
 }
 
 // A failed test must not leave its tunnel to the next one.

@@ -5,6 +5,7 @@
 #include "helpers/registry.h"
 #include "helpers/translations.h"
 #include "home_view_model.h"
+#include "qml_window.h"
 #include "services/api_services.h"
 #include "standin_fixture.h"
 #include "ui_setup.h"
@@ -18,8 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -40,7 +41,9 @@ class TestHomeScreen : public QObject {
     static QQuickItem* find(QQuickItem* root, const QString& name) { return findVisualItem(root, name); }
 
     QQuickItem* item(const QString& name) const { return find(m_screen, name); }
-    QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : "?"; }
+    QString text(const QString& name) const {
+        return item(name) ? item(name)->property("text").toString() : "?";
+    }
     bool shown(const QString& name) const { return item(name) && item(name)->isVisible(); }
 
     HomeViewModel* model() const { return m_screen->property("viewModel").value<HomeViewModel*>(); }
@@ -48,13 +51,9 @@ class TestHomeScreen : public QObject {
     APIs* apis() const { return Registry::find<APIs>(); }
 
     void openScreen() {
-        QQmlComponent component(m_engine.get());
-        component.setData(QByteArray("import Corva\nHomeScreen { route: \"") + kRoute + "\" }", QUrl());
-        m_screen = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY2(m_screen, qPrintable(component.errorString()));
-        m_screen->setParentItem(m_window->contentItem());
-        m_screen->setSize(m_window->size());
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_screen = showInWindow(*m_engine, *m_window,
+                                QByteArray("import Corva\nHomeScreen { route: \"") + kRoute + "\" }");
+        QVERIFY(m_screen);
     }
 
     // Until the catalogue, the settings and the China-mode configuration have come.
@@ -117,10 +116,14 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("wait_connection") << "wait_connection" << "WAIT CONNECTION" << "Disconnect"
+        QTest::newRow("wait_connection") << "wait_connection"
+                                         << "WAIT CONNECTION"
+                                         << "Disconnect"
                                          << "Tap to disconnect" << Palette::light().warning;
-        QTest::newRow("connected") << "connected" << "Connected" << "Disconnect" << "Tap to disconnect"
-                                   << Palette::light().success;
+        QTest::newRow("connected") << "connected"
+                                   << "Connected"
+                                   << "Disconnect"
+                                   << "Tap to disconnect" << Palette::light().success;
     }
 
     void stageShowsOnTheScreen() {

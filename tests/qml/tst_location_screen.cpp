@@ -8,10 +8,11 @@
 #include "helpers/pref.h"
 #include "helpers/registry.h"
 #include "helpers/translations.h"
+#include "qml_window.h"
 #include "services/api_services.h"
 #include "standin_fixture.h"
-#include "visual_tree.h"
 #include "ui_setup.h"
+#include "visual_tree.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -30,9 +31,12 @@ Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 namespace {
 
 Json serverJson(int id, const char* code, const char* names, bool china = false) {
-    return Json{{"id", id},          {"server_ip", "198.18.9." + std::to_string(id)},
-                {"server_type", "Open VPN (UDP)"}, {"country_names", names},
-                {"country_code", code}, {"is_china", china}};
+    return Json{{"id", id},
+                {"server_ip", "198.18.9." + std::to_string(id)},
+                {"server_type", "Open VPN (UDP)"},
+                {"country_names", names},
+                {"country_code", code},
+                {"is_china", china}};
 }
 
 Vpn vpnWithId(const QString& id) {
@@ -56,22 +60,11 @@ class TestLocationScreen : public QObject {
 
     // Shows `qml` (with QtQuick and Corva imported) in a fresh 420 × 700 window.
     QQuickItem* show(const QByteArray& qml) {
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Corva\n" + qml, QUrl(QStringLiteral("qrc:/test.qml")));
-        auto* item = qobject_cast<QQuickItem*>(component.create());
-        if (!item) {
-            qWarning() << component.errors();
-            return nullptr;
-        }
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(420, 700);
-        item->setParentItem(m_window->contentItem());
-        item->setSize(QSizeF(420, 700));
-        m_root = item;
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get(), 5000))
-            return nullptr;
-        return item;
+        m_root = showInWindow(*m_engine, *m_window, "import QtQuick\nimport Corva\n" + qml,
+                              QUrl(QStringLiteral("qrc:/test.qml")));
+        return m_root;
     }
 
     QQuickItem* find(const QString& name) const { return findVisualItem(m_root, name); }
@@ -242,17 +235,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(apis->serversLoadedAt().has_value(), 5000);
         QTRY_COMPARE(listHeader("proxyTab")->objectName(), QString("notFoundView"));
 
-        const Json catalogue = Json::array({serverJson(1, "us", "United States"), serverJson(2, "US", "United States"),
-                                            serverJson(3, "US", "United States"), serverJson(4, "CN", "China")});
+        const Json catalogue =
+            Json::array({serverJson(1, "us", "United States"), serverJson(2, "US", "United States"),
+                         serverJson(3, "US", "United States"), serverJson(4, "CN", "China")});
         QVERIFY(m_standIn.setData("servers", catalogue));
         QVERIFY(m_standIn.misbehave("server/all", Json{{"delay_ms", 300}, {"times", 1}}));
         const int before = int(m_standIn.requests("server/all").size());
         QQuickItem* tab = find("proxyTab");
         drag(centerOf(tab) - QPoint(0, 150), centerOf(tab) + QPoint(0, 100));
-        QTRY_VERIFY_WITH_TIMEOUT(tab->property("catalogue").value<QObject*>()->property("refreshing").toBool(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tab->property("catalogue").value<QObject*>()->property("refreshing").toBool(), 1000);
         QVERIFY(findVisualItem(tab, "refreshIndicator")->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(int(m_standIn.requests("server/all").size()), before + 1, 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!tab->property("catalogue").value<QObject*>()->property("refreshing").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !tab->property("catalogue").value<QObject*>()->property("refreshing").toBool(), 5000);
 
         // Two groups for the two spellings, collapsed; a tap on a header expands it.
         QTRY_VERIFY(row("header_US"));

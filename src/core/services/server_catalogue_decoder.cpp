@@ -143,6 +143,24 @@ std::optional<Vpn> toVpn(const PlainRecord& record) {
     return server;
 }
 
+// One element: read straight when it is plain, else by the general reader from its text.
+std::optional<Vpn> readServer(ondemand::object object, const std::function<bool(const QString&)>& wanted) {
+    PlainRecord record;
+    if (readPlainRecord(object, record)) {
+        if (!wanted(anyText(record.values[ServerType], QString())))
+            return std::nullopt;
+        if (std::optional<Vpn> server = toVpn(record))
+            return server;
+    }
+    object.reset();
+    const std::string_view raw = object.raw_json();
+    const Json item = Json::parse(raw);
+    json::requireObject(item, "server");
+    if (!wanted(json::anyText(item, "server_type", QString())))
+        return std::nullopt;
+    return Vpn::fromJson(item);
+}
+
 } // namespace
 
 struct ServerCatalogueDecoder::Reader {
@@ -175,28 +193,7 @@ bool ServerCatalogueDecoder::next(std::optional<Vpn>& server) {
     ondemand::value element = *r.current;
     if (element.type() != ondemand::json_type::object)
         throw JsonReadError("server is not a JSON object");
-    ondemand::object object = element.get_object();
-    // The element's text first, for the general reader; then back to its start.
-    const std::string_view raw = object.raw_json();
-    object.reset();
-
-    PlainRecord record;
-    std::optional<Vpn> plain;
-    if (readPlainRecord(object, record)) {
-        if (!m_wanted(anyText(record.values[ServerType], QString()))) {
-            ++r.current;
-            return true;
-        }
-        plain = toVpn(record);
-    }
-    if (plain) {
-        server = std::move(plain);
-    } else {
-        const Json item = Json::parse(raw);
-        json::requireObject(item, "server");
-        if (m_wanted(json::anyText(item, "server_type", QString())))
-            server = Vpn::fromJson(item);
-    }
+    server = readServer(element.get_object(), m_wanted);
     ++r.current;
     return true;
 }

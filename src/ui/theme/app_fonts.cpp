@@ -22,6 +22,7 @@ QString loadIconFont() {
 // makes Montserrat the application font.
 void registerFaces(std::initializer_list<const char*> weights) {
     static QSet<QString> registered;
+    const bool first = registered.isEmpty();
     for (const char* weight : weights) {
         const QString name = QLatin1String(weight);
         if (registered.contains(name))
@@ -31,10 +32,8 @@ void registerFaces(std::initializer_list<const char*> weights) {
         if (QFontDatabase::addApplicationFont(path) < 0)
             qWarning().noquote() << "Cannot load the font" << path;
     }
-    static bool applied = false;
-    if (applied)
+    if (!first)
         return;
-    applied = true;
     QFont font(AppFonts::text());
     font.setFamilies({AppFonts::text(), AppFonts::chinese()});
     font.setPixelSize(14);
