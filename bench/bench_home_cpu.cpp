@@ -106,7 +106,7 @@ void keepTrafficFlowing(HomeController* controller) {
     QObject::connect(timer, &QTimer::timeout, controller, [controller, second] {
         ++*second;
         if (*second % 2) {
-            emit controller->changed();
+            emit controller->totalConnectionTimeChanged();
             return;
         }
         VpnStatusData status;

@@ -3,12 +3,12 @@
 #include "controllers/home_controller.h"
 #include "helpers/country.h"
 #include "helpers/pref.h"
-#include "helpers/registry.h"
 #include "services/api_services.h"
 #include "services/auth_services.h"
 #include "services/vpn/mac_vpn_backend.h"
 #include "unix_signal_watcher.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QTextStream>
 #include <QTimer>
@@ -36,29 +36,27 @@ QString serverLine(const Vpn& vpn) {
              vpn.serverType);
 }
 
-HomeController* homeController() {
-    if (auto* home = Registry::find<HomeController>())
-        return home;
-    return Registry::put(new HomeController());
-}
-
 // Waits for `stage` from the backend, at most `limit`; false on time-out.
 QCoro::Task<bool> waitForStage(HomeController* home, QString stage, std::chrono::milliseconds limit) {
-    bool arrived = false;
-    QObject context;
-    QObject::connect(home, &HomeController::stageReceived, &context,
-                     [&arrived, stage](const QString& received) { arrived = arrived || received == stage; });
-    for (auto waited = 0ms; !arrived && waited < limit; waited += 50ms)
-        co_await QCoro::sleepFor(50ms);
-    co_return arrived;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(limit);
+    while (deadline.isActive()) {
+        const auto remaining = std::chrono::milliseconds(std::max(0, deadline.remainingTime()));
+        const std::optional<QString> received = co_await qCoro(home, &HomeController::stageReceived, remaining);
+        if (!received)
+            break;
+        if (*received == stage)
+            co_return true;
+    }
+    co_return false;
 }
 
 } // namespace
 
-QCoro::Task<bool> CliCommands::loadCatalogue(APIs& api) {
-    api.setConnection(homeController());
-    co_await api.loadServers();
-    co_return !api.servers().isEmpty();
+QCoro::Task<bool> CliCommands::loadCatalogue() {
+    co_await m_api.loadServers();
+    co_return !m_api.servers().isEmpty();
 }
 
 QCoro::Task<int> CliCommands::login(QString email) {
@@ -84,12 +82,11 @@ int CliCommands::logout() {
 }
 
 QCoro::Task<int> CliCommands::servers() {
-    APIs api;
-    if (!co_await loadCatalogue(api)) {
+    if (!co_await loadCatalogue()) {
         CliOutput::error(QStringLiteral("No servers: the service could not be reached or offers none."));
         co_return ExitFailed;
     }
-    const VpnList usable = api._usable(api.servers());
+    const VpnList usable = m_api._usable(m_api.servers());
     RegionCounts counts;
     for (const Vpn& vpn : usable) {
         auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == vpn.countryCode; });
@@ -119,7 +116,7 @@ QCoro::Task<int> CliCommands::servers() {
 }
 
 int CliCommands::selected() {
-    const Vpn vpn = Pref::vpn();
+    const Vpn vpn = m_home.vpn();
     if (vpn.id == QLatin1String("null")) {
         m_out.print(QStringLiteral("No server selected"), Json{{"selected", nullptr}});
         return ExitOk;
@@ -129,15 +126,13 @@ int CliCommands::selected() {
 }
 
 QCoro::Task<int> CliCommands::select(QString id) {
-    APIs api;
-    if (!co_await loadCatalogue(api)) {
+    if (!co_await loadCatalogue()) {
         CliOutput::error(QStringLiteral("No servers: the service could not be reached or offers none."));
         co_return ExitFailed;
     }
-    for (const Vpn& vpn : api._usable(api.servers())) {
+    for (const Vpn& vpn : m_api._usable(m_api.servers())) {
         if (vpn.id == id) {
-            Pref::setVpn(vpn);
-            homeController()->setSelectedVpn(vpn);
+            m_home.setSelectedVpn(vpn);
             co_return selected();
         }
     }
@@ -145,33 +140,30 @@ QCoro::Task<int> CliCommands::select(QString id) {
     co_return ExitFailed;
 }
 
-QCoro::Task<int> CliCommands::mode(QString mode) {
-    HomeController* home = homeController();
+int CliCommands::mode(const QString& mode) {
     if (!mode.isEmpty()) {
         if (mode != QLatin1String("international") && mode != QLatin1String("china")) {
             CliOutput::error(QStringLiteral("The mode is \"international\" or \"china\"."));
-            co_return ExitUsage;
+            return ExitUsage;
         }
-        co_await home->switchMode(vpnModeFromStored(mode));
+        m_home.switchMode(vpnModeFromStored(mode));
     }
-    m_out.print(QStringLiteral("Mode: ") + home->vpnModeName(), Json{{"mode", home->vpnModeName().toStdString()}});
-    co_return ExitOk;
+    m_out.print(QStringLiteral("Mode: ") + m_home.vpnModeName(), Json{{"mode", m_home.vpnModeName().toStdString()}});
+    return ExitOk;
 }
 
 QCoro::Task<int> CliCommands::connect(int seconds) {
-    HomeController* home = homeController();
-    APIs api;
-    api.setConnection(home);
-    Vpn vpn = Pref::vpn();
+    HomeController* home = &m_home;
+    Vpn vpn = home->vpn();
     if (home->vpnMode() == VpnMode::international && vpn.id == QLatin1String("null")) {
-        if (!co_await loadCatalogue(api)) {
+        if (!co_await loadCatalogue()) {
             CliOutput::error(QStringLiteral("No server selected and no catalogue to choose from."));
             co_return ExitFailed;
         }
-        vpn = Pref::vpn();
+        vpn = home->vpn();
     }
     if (home->vpnMode() == VpnMode::china && !home->chinaModeAvailable())
-        co_await api.loadPsiphonConfig();
+        co_await m_api.loadPsiphonConfig();
     if (home->vpnMode() == VpnMode::international)
         m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn), Json{{"event", "server"}, {"server", serverRecord(vpn)}});
 
@@ -182,7 +174,7 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
         wasConnected = wasConnected || stage == VpnStage::connected;
         m_out.print(QStringLiteral("stage: ") + stage, Json{{"event", "stage"}, {"stage", stage.toStdString()}});
     });
-    QObject::connect(home, &HomeController::changed, &context, [&] {
+    QObject::connect(home, &HomeController::statusChanged, &context, [&] {
         if (!home->hasStatus() || home->status()->duration == lastDuration)
             return;
         const VpnStatusData status = *home->status();
@@ -196,22 +188,25 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
                          {"bytes_out", status.byteOut.toLongLong()}});
     });
 
+    // Fires when the session should end: at once when interrupted or when the tunnel ends by
+    // itself, else when the time is up (never without a time limit).
+    QTimer end;
+    end.setSingleShot(true);
     UnixSignalWatcher watcher;
-    bool interrupted = false;
-    QObject::connect(&watcher, &UnixSignalWatcher::interrupted, &context, [&] { interrupted = true; });
+    QObject::connect(&watcher, &UnixSignalWatcher::interrupted, &end, [&end] { end.start(0); });
+    QObject::connect(home, &HomeController::vpnStateChanged, &end, [&end, home] {
+        if (home->vpnState() == VpnStage::disconnected)
+            end.start(0);
+    });
 
-    co_await home->connectToVpn(vpn);
+    home->connectToVpn(vpn);
     if (home->vpnState() == VpnStage::disconnected) {
         CliOutput::error(QStringLiteral("The connection could not be started."));
         co_return ExitNotConnected;
     }
-    QTimer deadline;
-    deadline.setSingleShot(true);
     if (seconds > 0)
-        deadline.start(seconds * 1000);
-    // Runs until interrupted, until the time is up, or until the tunnel ends by itself.
-    while (!interrupted && (seconds <= 0 || deadline.isActive()) && home->vpnState() != VpnStage::disconnected)
-        co_await QCoro::sleepFor(100ms);
+        end.start(seconds * 1000);
+    co_await qCoro(&end, &QTimer::timeout);
 
     const bool endedByItself = home->vpnState() == VpnStage::disconnected;
     if (!endedByItself) {
@@ -223,9 +218,8 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
 }
 
 QCoro::Task<int> CliCommands::disconnect() {
-    HomeController* home = homeController();
-    home->disConnect();
-    const bool stopped = co_await waitForStage(home, VpnStage::disconnected, 10s);
+    m_home.disConnect();
+    const bool stopped = co_await waitForStage(&m_home, VpnStage::disconnected, 10s);
     m_out.print(stopped ? QStringLiteral("Disconnected") : QStringLiteral("No answer from the tunnel"),
                 Json{{"disconnected", stopped}});
     co_return stopped ? ExitOk : ExitFailed;
@@ -233,7 +227,7 @@ QCoro::Task<int> CliCommands::disconnect() {
 
 QCoro::Task<int> CliCommands::status() {
     const UserModel user = Pref::userModel();
-    const Vpn vpn = Pref::vpn();
+    const Vpn vpn = m_home.vpn();
     const bool passwordless = co_await MacVpnBackend::isPasswordlessEnabled();
     Json record;
     record["signed_in"] = Pref::isLoggedIn();

@@ -1,11 +1,13 @@
 // The command-line client: the same core as the desktop program, for terminals and headless machines.
 #include "cli_commands.h"
+#include "controllers/home_controller.h"
 #include "helpers/config.h"
+#include "helpers/detached_task.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
-#include "helpers/registry.h"
 #include "helpers/translations.h"
 #include "platform.h"
+#include "services/api_services.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,7 +45,7 @@ QCoro::Task<int> run(CliCommands& commands, QStringList args, int seconds) {
     if (command == QLatin1String("select") && !argument.isEmpty())
         co_return co_await commands.select(argument);
     if (command == QLatin1String("mode"))
-        co_return co_await commands.mode(argument);
+        co_return commands.mode(argument);
     if (command == QLatin1String("connect"))
         co_return co_await commands.connect(seconds);
     if (command == QLatin1String("disconnect"))
@@ -58,7 +60,6 @@ QCoro::Task<int> run(CliCommands& commands, QStringList args, int seconds) {
 
 QCoro::Task<> runAndQuit(CliCommands& commands, QStringList args, int seconds) {
     const int code = co_await run(commands, args, seconds);
-    Registry::reset();
     QCoreApplication::exit(code);
 }
 
@@ -107,7 +108,16 @@ int main(int argc, char* argv[]) {
         CliOutput::error(title + QStringLiteral(": ") + message);
     });
 
-    CliCommands commands{CliOutput(parser.isSet(QStringLiteral("json")))};
-    QTimer::singleShot(0, [&] { runAndQuit(commands, parser.positionalArguments(), seconds); });
+    // The program's wiring: one connection controller, one service client that keeps its selection
+    // valid. Both live until the program ends.
+    HomeController home;
+    home.init();
+    APIs api;
+    api.setConnection(&home);
+
+    CliCommands commands{CliOutput(parser.isSet(QStringLiteral("json"))), home, api};
+    QTimer::singleShot(0, [&] {
+        runDetached(runAndQuit(commands, parser.positionalArguments(), seconds), QStringLiteral("The command"));
+    });
     return app.exec();
 }

@@ -114,7 +114,7 @@ private slots:
         HomeController home;
         QSignalSpy stages(&home, &HomeController::stageReceived);
         home.init();
-        QCoro::waitFor(home.connectToVpn(testServer(m_password)));
+        home.connectToVpn(testServer(m_password));
         QVERIFY(home.timerRunning());
         QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), QString("connected"), 30000);
         QCOMPARE(Pref::recentServers().first().id, QString("901"));
@@ -145,7 +145,7 @@ private slots:
         m_standIn.reset();
         HomeController home;
         home.init();
-        QCoro::waitFor(home.connectToVpn(testServer(QStringLiteral("wrong password"))));
+        home.connectToVpn(testServer(QStringLiteral("wrong password")));
         QTRY_VERIFY_WITH_TIMEOUT(!home.timerRunning(), 30000);
         QCOMPARE(home.vpnState(), QString("disconnected"));
         const qint64 stored = Pref::totalConnectionTime();

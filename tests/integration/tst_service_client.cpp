@@ -6,6 +6,7 @@
 #include "helpers/pref.h"
 #include "services/api_services.h"
 #include "services/auth_services.h"
+#include "platform.h"
 #include "services/device_service.h"
 #include "services/file_cache.h"
 #include "services/popup_service.h"
@@ -23,13 +24,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A connection controller reduced to what the catalogue needs.
+// A connection controller reduced to what the catalogue needs; like the real one, it owns the
+// selection and keeps it in the store.
 class FakeConnection : public ConnectionSelection {
 public:
     QString state = QStringLiteral("disconnected");
     std::optional<Vpn> selected;
     QString vpnState() const override { return state; }
-    void setSelectedVpn(const Vpn& server) override { selected = server; }
+    Vpn selectedVpn() const override { return Pref::vpn(); }
+    void setSelectedVpn(const Vpn& server) override {
+        selected = server;
+        Pref::setVpn(server);
+    }
 };
 
 Json server(int id, const char* code, const char* type = "Open VPN (UDP)", bool china = false) {
@@ -68,6 +74,8 @@ private slots:
         QVERIFY2(m_standIn.start(), qPrintable(m_standIn.errorString()));
         m_standIn.useAsService();
         Config::set(Setting::DataDirectory, m_data.path());
+        // The device report and the update check name this machine's platform.
+        installPlatformServices();
     }
 
     void init() {

@@ -40,7 +40,7 @@ private slots:
         HomeController home;
         home.init();
         QSignalSpy stages(&home, &HomeController::stageReceived);
-        QCoro::waitFor(home.connectToVpn(Vpn()));
+        home.connectToVpn(Vpn());
         QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), QString("connected"), 5000);
         QCOMPARE(stages.at(0).at(0).toString(), QString("connecting"));
         QVERIFY(home.timerRunning());
@@ -59,7 +59,7 @@ private slots:
         Config::set(Setting::PsiphonClient, m_dir.filePath("missing-client"));
         HomeController home;
         home.init();
-        QCoro::waitFor(home.connectToVpn(Vpn()));
+        home.connectToVpn(Vpn());
         QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), QString("disconnected"), 3000);
         QVERIFY(!home.timerRunning());
         QVERIFY(!Pref::isVpnConnected());
@@ -68,9 +68,9 @@ private slots:
     void switchingToInternationalStopsTheTunnel() {
         HomeController home;
         home.init();
-        QCoro::waitFor(home.connectToVpn(Vpn()));
+        home.connectToVpn(Vpn());
         QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), QString("connected"), 5000);
-        QCoro::waitFor(home.switchMode(VpnMode::international));
+        home.switchMode(VpnMode::international);
         QCOMPARE(home.vpnState(), QString("disconnected"));
         QCOMPARE(Pref::vpnMode(), QString("international"));
         QVERIFY(!home.timerRunning());

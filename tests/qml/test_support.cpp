@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "desktop_wiring.h"
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
@@ -45,7 +46,7 @@ void TestSupport::postSuccess(const QString& message) {
     MyDialogs::success(message);
 }
 void TestSupport::registerApis() {
-    Registry::put(new APIs);
+    DesktopWiring::apis(QString());
 }
 
 void TestSupport::storeText(const QString& key, const QString& value) {

@@ -183,7 +183,7 @@ private slots:
         QSignalSpy regionsChanged(model(), &HomeViewModel::regionsChanged);
         QSignalSpy recentChanged(model(), &HomeViewModel::recentServersChanged);
         for (int i = 0; i < 3; ++i)
-            emit controller()->changed();
+            emit controller()->totalConnectionTimeChanged();
         QCOMPARE(regionsChanged.size(), 0);
         QCOMPARE(recentChanged.size(), 0);
 

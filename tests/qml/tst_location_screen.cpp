@@ -153,6 +153,8 @@ private slots:
     // record; a tap selects and stores its server, shows tab 0 and asks the controller to connect.
     void vpnCardsFollowAndChangeTheSelection() {
         Pref::setVpn(vpnWithId(QStringLiteral("5")));
+        // Cards hand over their server's id; both servers are known to the client.
+        Pref::setRecentServers({vpnWithId(QStringLiteral("5")), vpnWithId(QStringLiteral("8"))});
         auto* main = Registry::put(new MainController);
         main->changeTab(1);
         QVERIFY(show(R"(Column {

@@ -99,7 +99,7 @@ private slots:
         HomeController home;
         home.init();
         VpnBackend* first = home.backend();
-        QSignalSpy changed(&home, &HomeController::changed);
+        QSignalSpy changed(&home, &HomeController::vpnModeChanged);
         home.switchMode(VpnMode::international);
         QCOMPARE(home.backend(), first);
         QCOMPARE(changed.size(), 0);

@@ -32,7 +32,7 @@ class TestLocationChoice : public QObject {
     static void bringTo(HomeController& home, const QString& stage) {
         home.init();
         if (stage == VpnStage::connected) {
-            QCoro::waitFor(home.connectToVpn(Vpn()));
+            home.connectToVpn(Vpn());
             QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), stage, 5000);
         }
     }
@@ -78,11 +78,19 @@ private slots:
         QSignalSpy stages(&home, &HomeController::stageReceived);
         const Vpn chosen = server("7", "us");
 
+        QSignalSpy stored(Pref::box(), &KeyValueBox::changed);
+        QSignalSpy selected(&home, &HomeController::vpnChanged);
+
         QElapsedTimer clock;
         clock.start();
         LocationChoice::selectServer(&home, &main, chosen);
         QCOMPARE(home.vpn(), chosen);
         QCOMPARE(Pref::vpn(), chosen);
+        // Stored once, by the controller, and announced once.
+        QCOMPARE(std::count_if(stored.cbegin(), stored.cend(),
+                               [](const QList<QVariant>& args) { return args.at(0).toString() == "vpn"; }),
+                 1);
+        QCOMPARE(selected.size(), 1);
         QCOMPARE(main.currentIndex(), 0);
         if (delayed) {
             QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(1800)));
@@ -100,7 +108,7 @@ private slots:
     void selectServerWhileConnectingCancels() {
         HomeController home;
         home.init();
-        QCoro::waitFor(home.connectToVpn(Vpn()));
+        home.connectToVpn(Vpn());
         QCOMPARE(home.vpnState() == "connected", false);
         LocationChoice::selectServer(&home, nullptr, server("3", "JP"));
         QCOMPARE(home.vpnState(), QString("disconnected"));
@@ -112,7 +120,7 @@ private slots:
         HomeController home;
         bringTo(home, VpnStage::connected);
         Pref::setPsiphonRegion("JP");
-        QSignalSpy changed(&home, &HomeController::changed);
+        QSignalSpy changed(&home, &HomeController::psiphonRegionChanged);
 
         LocationChoice::selectPsiphonRegion(&home, nullptr, QString());
         QCOMPARE(Pref::psiphonRegion(), QString());

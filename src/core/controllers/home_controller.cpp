@@ -1,9 +1,10 @@
 #include "home_controller.h"
 
 #include "helpers/connectivity.h"
+#include "helpers/detached_task.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
-#include "services/api_services.h"
+#include "services/usage_reports.h"
 #include "services/vpn/create_vpn_backend.h"
 
 #include <QDebug>
@@ -14,15 +15,12 @@
 
 namespace {
 
-// Reports go out on short-lived service clients, as the registered one may go away meanwhile.
-QCoro::Task<> reportUsage() {
-    APIs client;
-    co_await client.storeDataUage();
+void reportUsage() {
+    runDetached(UsageReports::storeDataUsage(), QStringLiteral("Reporting the data usage"));
 }
 
-QCoro::Task<> reportActivity(bool active) {
-    APIs client;
-    co_await client.updateUserStatus(active);
+void reportActivity(bool active) {
+    runDetached(UsageReports::updateUserStatus(active), QStringLiteral("Reporting the user's activity"));
 }
 
 std::optional<qint64> decimal(const QString& text) {
@@ -38,9 +36,11 @@ std::optional<qint64> decimal(const QString& text) {
 
 HomeController::HomeController(QObject* parent)
     : Controller(parent), m_vpn(Pref::vpn()), m_vpnMode(vpnModeFromStored(Pref::vpnMode())),
-      m_totalConnectionTime(Pref::totalConnectionTime()) {
+      m_psiphonRegion(Pref::psiphonRegion()), m_totalConnectionTime(Pref::totalConnectionTime()) {
+    readPsiphonConfig();
     m_connectionTimer.setInterval(1000);
     QObject::connect(&m_connectionTimer, &QTimer::timeout, this, &HomeController::onTick);
+    QObject::connect(Pref::box(), &KeyValueBox::changed, this, &HomeController::onStoreChanged);
 }
 
 HomeController::~HomeController() {
@@ -65,38 +65,43 @@ void HomeController::init() {
                 self->onStatus(status);
         });
     m_backendMode = m_vpnMode;
-    m_backend->initialize(
-        [self](const QString&) {
-            if (self)
-                emit self->changed();
-        },
-        [self](const VpnStatusData& status) {
-            if (self)
-                self->onStatus(status);
-        });
+    // Stages already arrive through the first pair of listeners.
+    runDetached(m_backend->initialize([](const QString&) {},
+                                      [self](const VpnStatusData& status) {
+                                          if (self)
+                                              self->onStatus(status);
+                                      }),
+                QStringLiteral("Initialising the VPN backend"));
+}
+
+void HomeController::setVpnState(const QString& stage) {
+    if (stage == m_vpnState)
+        return;
+    m_vpnState = stage;
+    emit vpnStateChanged();
 }
 
 void HomeController::onStage(const QString& stage) {
-    m_vpnState = VpnStage::normalised(stage);
+    const QString normalised = VpnStage::normalised(stage);
     // A tunnel that ended on its own (failed start, drop, denied login) ends the session too.
-    if (m_vpnState == VpnStage::disconnected && m_sessionOpen) {
+    if (normalised == VpnStage::disconnected && m_sessionOpen) {
         endSession();
         Pref::setIsVpnConnected(false);
     }
+    setVpnState(normalised);
     emit stageReceived(m_vpnState);
-    emit changed();
 }
 
 void HomeController::onStatus(const VpnStatusData& status) {
     m_status = status;
-    emit changed();
+    emit statusChanged();
 }
 
-QCoro::Task<> HomeController::connectToVpn(Vpn vpn) {
+void HomeController::connectToVpn(const Vpn& vpn) {
     init();
-    if (m_vpnMode == VpnMode::china && !psiphonConfig().usable()) {
+    if (m_vpnMode == VpnMode::china && !chinaModeAvailable()) {
         MyDialogs::error(QStringLiteral("中国增强模式暂不可用，请稍后再试"));
-        co_return;
+        return;
     }
     if (m_vpnState == VpnStage::disconnected) {
         Pref::setIsVpnConnected(true);
@@ -117,25 +122,24 @@ QString HomeController::_withDataCiphers(QString profile) {
     return profile;
 }
 
-QCoro::Task<> HomeController::connect(Vpn vpn) {
+void HomeController::connect(const Vpn& vpn) {
     QPointer<HomeController> self(this);
     m_sessionOpen = true;
     VpnConnectOptions options;
     QString profile;
     if (m_vpnMode == VpnMode::china) {
-        const PsiphonConfig config = psiphonConfig();
-        options.psiphonClientConfig = config.buildClientConfigJson(Pref::psiphonRegion());
-        options.psiphonServerEntries = config.embeddedServerEntries;
+        options.psiphonClientConfig = m_psiphonConfig.buildClientConfigJson(m_psiphonRegion);
+        options.psiphonServerEntries = m_psiphonConfig.embeddedServerEntries;
     } else {
         profile = _withDataCiphers(vpn.serverAddress);
         options.username = vpn.username;
         options.password = vpn.password;
     }
     // Not awaited: the start runs on while the counting begins.
-    m_backend->connect(profile, options);
+    runDetached(m_backend->connect(profile, options), QStringLiteral("Starting the VPN"));
     // A start that failed at once has already ended the session.
     if (!self || !m_sessionOpen)
-        co_return;
+        return;
     startConnectionTimer();
     reportActivity(true);
     if (m_vpnMode == VpnMode::international)
@@ -152,13 +156,13 @@ void HomeController::onTick() {
         const auto in = decimal(m_status->byteIn);
         const auto out = decimal(m_status->byteOut);
         if (!in || !out) {
-            emit changed();
+            emit totalConnectionTimeChanged();
             return;
         }
         usage = *in + *out;
     }
     Pref::setTotalDataUsage(usage);
-    emit changed();
+    emit totalConnectionTimeChanged();
 }
 
 void HomeController::endSession() {
@@ -175,19 +179,18 @@ void HomeController::disConnect() {
     if (m_backend)
         m_backend->disconnect();
     Pref::setIsVpnConnected(false);
-    m_vpnState = VpnStage::disconnected;
-    emit changed();
+    setVpnState(VpnStage::disconnected);
 }
 
-QCoro::Task<> HomeController::switchMode(VpnMode mode) {
+void HomeController::switchMode(VpnMode mode) {
     if (mode == m_vpnMode)
-        co_return;
+        return;
     if (m_vpnState != VpnStage::disconnected)
         disConnect();
     m_vpnMode = mode;
     Pref::setVpnMode(vpnModeStoredName(mode));
     init();
-    emit changed();
+    emit vpnModeChanged();
 }
 
 void HomeController::saveConnectedServer(const Vpn& vpn) {
@@ -197,18 +200,47 @@ void HomeController::saveConnectedServer(const Vpn& vpn) {
     if (recent.size() > 10)
         recent.resize(10);
     Pref::setRecentServers(recent);
-    emit changed();
 }
 
 void HomeController::_previewConnection(const QString& stage, const std::optional<VpnStatusData>& status) {
-    m_vpnState = VpnStage::normalised(stage);
+    setVpnState(VpnStage::normalised(stage));
     m_status = status;
-    emit changed();
+    emit statusChanged();
 }
 
 void HomeController::setSelectedVpn(const Vpn& server) {
+    const bool changed = !(server == m_vpn);
     m_vpn = server;
-    emit changed();
+    Pref::setVpn(server);
+    if (changed)
+        emit vpnChanged();
+}
+
+void HomeController::setPsiphonRegion(const QString& code) {
+    const bool changed = code != m_psiphonRegion;
+    m_psiphonRegion = code;
+    Pref::setPsiphonRegion(code);
+    if (changed)
+        emit psiphonRegionChanged();
+}
+
+void HomeController::onStoreChanged(const QString& key) {
+    if (key == QLatin1String("vpn")) {
+        const Vpn stored = Pref::vpn();
+        if (!(stored == m_vpn)) {
+            m_vpn = stored;
+            emit vpnChanged();
+        }
+    } else if (key == QLatin1String("psiphonRegion")) {
+        const QString stored = Pref::psiphonRegion();
+        if (stored != m_psiphonRegion) {
+            m_psiphonRegion = stored;
+            emit psiphonRegionChanged();
+        }
+    } else if (key == QLatin1String("psiphonConfigJson")) {
+        readPsiphonConfig();
+        emit psiphonConfigChanged();
+    }
 }
 
 QCoro::Task<bool> HomeController::checkInternetConnection() {
@@ -227,13 +259,14 @@ QString HomeController::getFileSizeString(qint64 bytes) {
     return QString::number(qint64(value)) + QLatin1String(units[i]);
 }
 
-PsiphonConfig HomeController::psiphonConfig() const {
+void HomeController::readPsiphonConfig() {
+    m_psiphonConfig = PsiphonConfig::empty();
     const QString text = Pref::psiphonConfigJson();
     if (text.isEmpty())
-        return PsiphonConfig::empty();
+        return;
     try {
-        return PsiphonConfig::fromJson(json::parse(text));
+        m_psiphonConfig = PsiphonConfig::fromJson(json::parse(text));
     } catch (const std::exception&) {
-        return PsiphonConfig::empty();
+        m_psiphonConfig = PsiphonConfig::empty();
     }
 }

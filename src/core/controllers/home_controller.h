@@ -14,16 +14,19 @@
 #include <optional>
 
 // Turns the user's connect and disconnect into backend calls; owns the backend, the selected
-// server, the mode and the connection state the screens show; counts connection time.
+// server, the Psiphon region, the mode and the connection state the screens show; counts
+// connection time. Selections are stored once, here; readers ask this controller or follow its
+// signals.
 class HomeController : public Controller, public ConnectionSelection {
     Q_OBJECT
-    Q_PROPERTY(Vpn vpn READ vpn NOTIFY changed)
-    Q_PROPERTY(QString vpnState READ vpnState NOTIFY changed)
-    Q_PROPERTY(QString vpnMode READ vpnModeName NOTIFY changed)
-    Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY changed)
-    Q_PROPERTY(VpnStatusData status READ statusOrEmpty NOTIFY changed)
-    Q_PROPERTY(qint64 totalConnectionTime READ totalConnectionTime NOTIFY changed)
-    Q_PROPERTY(bool chinaModeAvailable READ chinaModeAvailable NOTIFY changed)
+    Q_PROPERTY(Vpn vpn READ vpn NOTIFY vpnChanged)
+    Q_PROPERTY(QString vpnState READ vpnState NOTIFY vpnStateChanged)
+    Q_PROPERTY(QString vpnMode READ vpnModeName NOTIFY vpnModeChanged)
+    Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY statusChanged)
+    Q_PROPERTY(VpnStatusData status READ statusOrEmpty NOTIFY statusChanged)
+    Q_PROPERTY(qint64 totalConnectionTime READ totalConnectionTime NOTIFY totalConnectionTimeChanged)
+    Q_PROPERTY(QString psiphonRegion READ psiphonRegion NOTIFY psiphonRegionChanged)
+    Q_PROPERTY(bool chinaModeAvailable READ chinaModeAvailable NOTIFY psiphonConfigChanged)
 
 public:
     explicit HomeController(QObject* parent = nullptr);
@@ -34,25 +37,30 @@ public:
     // Makes sure a backend for the current mode exists.
     void init();
     // The power button: connects while disconnected, otherwise disconnects.
-    QCoro::Task<> connectToVpn(Vpn vpn);
-    QCoro::Task<> connect(Vpn vpn);
+    void connectToVpn(const Vpn& vpn);
+    void connect(const Vpn& vpn);
     void disConnect();
-    QCoro::Task<> switchMode(VpnMode mode);
+    void switchMode(VpnMode mode);
     void startConnectionTimer();
     void saveConnectedServer(const Vpn& vpn);
     // False, with the notice "No Internet Connection", only when the system is plainly offline.
     QCoro::Task<bool> checkInternetConnection();
     static QString getFileSizeString(qint64 bytes);
-    // The China-mode configuration in force, read anew from the store.
-    PsiphonConfig psiphonConfig() const;
-    bool chinaModeAvailable() const { return psiphonConfig().usable(); }
+    // The China-mode configuration in force, as stored; read again only when the store changes.
+    const PsiphonConfig& psiphonConfig() const { return m_psiphonConfig; }
+    bool chinaModeAvailable() const { return m_psiphonConfig.usable(); }
 
     // The profile with data-cipher lines added for servers that only name an old CBC cipher.
     static QString _withDataCiphers(QString profile);
 
     Vpn vpn() const { return m_vpn; }
+    Vpn selectedVpn() const override { return m_vpn; }
     QString vpnState() const override { return m_vpnState; }
+    // Selects `server` and stores it ("vpn").
     void setSelectedVpn(const Vpn& server) override;
+    // The Psiphon egress region ("psiphonRegion"; "" for automatic); setting it stores it.
+    QString psiphonRegion() const { return m_psiphonRegion; }
+    void setPsiphonRegion(const QString& code);
     VpnMode vpnMode() const { return m_vpnMode; }
     QString vpnModeName() const { return vpnModeStoredName(m_vpnMode); }
     const std::optional<VpnStatusData>& status() const { return m_status; }
@@ -67,20 +75,32 @@ public:
     void _previewConnection(const QString& stage, const std::optional<VpnStatusData>& status);
 
 signals:
-    void changed();
-    // Every stage a backend reports, as it arrives.
+    void vpnChanged();
+    void vpnStateChanged();
+    void vpnModeChanged();
+    void statusChanged();
+    void totalConnectionTimeChanged();
+    void psiphonRegionChanged();
+    void psiphonConfigChanged();
+    // Every stage a backend reports, as it arrives (also a repeated one).
     void stageReceived(const QString& stage);
 
 private:
     void onStage(const QString& stage);
     void onStatus(const VpnStatusData& status);
     void onTick();
+    void setVpnState(const QString& stage);
+    // Follows writes to the store by others (a sign-out, a new configuration).
+    void onStoreChanged(const QString& key);
+    void readPsiphonConfig();
     // Stops counting, stores the time and reports usage and inactivity.
     void endSession();
 
     Vpn m_vpn;
     QString m_vpnState = VpnStage::disconnected;
     VpnMode m_vpnMode;
+    QString m_psiphonRegion;
+    PsiphonConfig m_psiphonConfig = PsiphonConfig::empty();
     std::unique_ptr<VpnBackend> m_backend;
     std::optional<VpnMode> m_backendMode;
     std::optional<VpnStatusData> m_status;

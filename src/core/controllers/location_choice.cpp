@@ -2,7 +2,6 @@
 
 #include "controllers/home_controller.h"
 #include "controllers/main_controller.h"
-#include "helpers/pref.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -28,7 +27,6 @@ QCoro::Task<> selectServer(HomeController* home, MainController* main, Vpn vpn) 
     if (!controller)
         co_return;
     controller->setSelectedVpn(vpn);
-    Pref::setVpn(vpn);
     if (main)
         main->changeTab(0);
     if (controller->vpnState() == VpnStage::connected) {
@@ -36,15 +34,14 @@ QCoro::Task<> selectServer(HomeController* home, MainController* main, Vpn vpn) 
         if (!controller)
             co_return;
     }
-    co_await controller->connectToVpn(vpn);
+    controller->connectToVpn(vpn);
 }
 
 QCoro::Task<> selectPsiphonRegion(HomeController* home, MainController* main, QString code) {
     QPointer<HomeController> controller(home);
     if (!controller)
         co_return;
-    Pref::setPsiphonRegion(code);
-    emit controller->changed();
+    controller->setPsiphonRegion(code);
     if (main)
         main->changeTab(0);
     if (controller->vpnState() != VpnStage::disconnected) {
@@ -53,8 +50,7 @@ QCoro::Task<> selectPsiphonRegion(HomeController* home, MainController* main, QS
         if (!controller)
             co_return;
     }
-    const Vpn selected = Pref::vpn();
-    co_await controller->connectToVpn(selected);
+    controller->connectToVpn(controller->vpn());
 }
 
 } // namespace LocationChoice

@@ -20,14 +20,14 @@ inline constexpr std::chrono::milliseconds connectedToggleDelay{2000};
 // Time the backend gets to tear a tunnel down before the reconnect through a new region.
 inline constexpr std::chrono::milliseconds regionSwitchPause{600};
 
-// Makes `vpn` the selected server (controller and preference "vpn"), shows tab 0 and calls
+// Makes `vpn` the controller's selected server (which stores it), shows tab 0 and calls
 // `connectToVpn(vpn)`: at once, or after connectedToggleDelay while the state is "connected".
 // `main` may be null.
 QCoro::Task<> selectServer(HomeController* home, MainController* main, Vpn vpn);
 
-// Stores `code` as "psiphonRegion" ("" for automatic), notifies the controller's listeners, shows
-// tab 0, stops a running connection and waits regionSwitchPause, then connects with the stored
-// selected server. `main` may be null.
+// Makes `code` the controller's Psiphon region ("" for automatic; the controller stores it and
+// notifies its listeners), shows tab 0, stops a running connection and waits regionSwitchPause,
+// then connects with the selected server. `main` may be null.
 QCoro::Task<> selectPsiphonRegion(HomeController* home, MainController* main, QString code);
 
 } // namespace LocationChoice

@@ -1,5 +1,6 @@
 #include "main_controller.h"
 
+#include "helpers/detached_task.h"
 #include "services/api_services.h"
 #include "services/device_service.h"
 
@@ -32,7 +33,7 @@ void MainController::changeTab(int index) {
     if (index == locationsTab && isVisited(locationsTab)) {
         if (APIs* apis = Registry::find<APIs>(); apis && apis->servers().isEmpty()) {
             emit serversLoadRequested();
-            apis->loadServers();
+            runDetached(apis->loadServers(), QStringLiteral("Loading the server catalogue"));
         }
     }
     if (!isVisited(index)) {
@@ -49,7 +50,7 @@ void MainController::afterFirstFrame() {
     if (m_startupWorkStarted)
         return;
     m_startupWorkStarted = true;
-    runStartupWork();
+    runDetached(runStartupWork(), QStringLiteral("The start-up checks"));
 }
 
 QCoro::Task<> MainController::runStartupWork() {
@@ -66,6 +67,6 @@ void MainController::onApplicationStateChanged(Qt::ApplicationState state) {
         return;
     if (APIs* apis = Registry::find<APIs>()) {
         emit serversRefreshRequested();
-        apis->refreshServersIfStale();
+        runDetached(apis->refreshServersIfStale(), QStringLiteral("Refreshing the server catalogue"));
     }
 }

@@ -1,13 +1,22 @@
 #include "connectivity.h"
 
-#include <QNetworkInformation>
+namespace {
+std::unique_ptr<Connectivity>& installed() {
+    static std::unique_ptr<Connectivity> connectivity;
+    return connectivity;
+}
+} // namespace
+
+Connectivity* Connectivity::current() {
+    return installed().get();
+}
+
+void Connectivity::install(std::unique_ptr<Connectivity> connectivity) {
+    installed() = std::move(connectivity);
+}
 
 QCoro::Task<bool> hasNetworkConnection() {
-    if (!QNetworkInformation::instance()) {
-        // NetworkManager where it runs, else the glib backend (online whenever a default route exists).
-        if (!QNetworkInformation::loadDefaultBackend())
-            QNetworkInformation::load(QStringLiteral("glib"));
-    }
-    const QNetworkInformation* info = QNetworkInformation::instance();
-    co_return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+    if (!installed())
+        co_return true;
+    co_return co_await installed()->isOnline();
 }

@@ -1,8 +1,8 @@
 #include "api_services.h"
 
-#include "controllers/home_controller.h"
 #include "helpers/config.h"
 #include "helpers/country.h"
+#include "helpers/detached_task.h"
 #include "helpers/device_info.h"
 #include "helpers/log_redaction.h"
 #include "helpers/my_dialogs.h"
@@ -10,6 +10,7 @@
 #include "models/psiphon_config.h"
 #include "services/http_client.h"
 #include "services/server_catalogue_decoder.h"
+#include "services/usage_reports.h"
 #include "services/vpn/vpn_backend.h"
 
 #include <QCoroSignal>
@@ -66,15 +67,10 @@ APIs::APIs(QObject* parent) : Controller(parent), m_token(Pref::isOpen() ? Pref:
 APIs::~APIs() = default;
 
 void APIs::onInit() {
-    // The registered client keeps the selection of the one connection controller valid.
-    if (!m_connection) {
-        auto* home = Registry::find<HomeController>();
-        m_connection = home ? home : Registry::put(new HomeController());
-    }
-    loadData();
-    loadServers();
-    refreshAccount();
-    loadPsiphonConfig();
+    runDetached(loadData(), QStringLiteral("Loading the service settings"));
+    runDetached(loadServers(), QStringLiteral("Loading the server catalogue"));
+    runDetached(refreshAccount(), QStringLiteral("Refreshing the account"));
+    runDetached(loadPsiphonConfig(), QStringLiteral("Loading the Psiphon configuration"));
 }
 
 void APIs::setLoading(bool loading) {
@@ -161,7 +157,7 @@ void APIs::_ensureSelectedServer() {
         return;
     if (m_connection && m_connection->vpnState() != VpnStage::disconnected)
         return;
-    const Vpn saved = Pref::vpn();
+    const Vpn saved = m_connection ? m_connection->selectedVpn() : Pref::vpn();
     const VpnList usable = _usable(m_servers);
     if (usable.isEmpty())
         return;
@@ -218,9 +214,11 @@ void APIs::_ensureSelectedServer() {
         match->password == saved.password)
         return;
     const Vpn chosen = *match;
-    Pref::setVpn(chosen);
+    // The connection controller owns the selection and stores it; without one it goes to the store.
     if (m_connection)
         m_connection->setSelectedVpn(chosen);
+    else
+        Pref::setVpn(chosen);
 }
 
 QCoro::Task<> APIs::loadData() {
@@ -293,41 +291,22 @@ QCoro::Task<> APIs::refreshAccount() {
     setLoading(false);
 }
 
-QCoro::Task<> APIs::postReport(QString path, FormFields fields) {
+QCoro::Task<> APIs::whileLoading(QCoro::Task<> task) {
     QPointer<APIs> self(this);
     setLoading(true);
-    HttpRequest request = authorizedGet(path);
-    request.method = "POST";
-    request.body = HttpRequest::Body::Multipart;
-    request.fields = fields;
-    const HttpResponse response = co_await HttpClient::send(request);
-    if (!self)
-        co_return;
-    if (response.gotReply() && response.status != 200)
-        qInfo().noquote() << response.reason;
-    readObjectReply(response, QStringLiteral("Error save data to server: "),
-                    [](const Json& reply) { qInfo().noquote() << redactedForLog(reply); });
-    setLoading(false);
+    co_await std::move(task);
+    if (self)
+        setLoading(false);
 }
 
 QCoro::Task<> APIs::storeDataUage() {
-    if (!Pref::isLoggedIn())
-        co_return;
-    // Built before the co_await: g++ 12 mishandles braced lists inside co_await expressions.
-    const FormFields fields = {
-        {QStringLiteral("user_id"), Pref::userModel().id},
-        {QStringLiteral("data_use"), QString::number(Pref::totalDataUsage())},
-        {QStringLiteral("time_duration"), QString::number(Pref::totalConnectionTime())}};
-    co_await postReport(QStringLiteral("save-data"), fields);
+    if (Pref::isLoggedIn())
+        co_await whileLoading(UsageReports::storeDataUsage());
 }
 
 QCoro::Task<> APIs::updateUserStatus(bool active) {
-    if (!Pref::isLoggedIn())
-        co_return;
-    const FormFields fields = {
-        {QStringLiteral("user_id"), Pref::userModel().id},
-        {QStringLiteral("active"), active ? QStringLiteral("1") : QStringLiteral("0")}};
-    co_await postReport(QStringLiteral("user-active"), fields);
+    if (Pref::isLoggedIn())
+        co_await whileLoading(UsageReports::updateUserStatus(active));
 }
 
 QCoro::Task<std::optional<IPDetails>> APIs::getIPDetails() {

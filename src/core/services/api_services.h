@@ -62,7 +62,8 @@ signals:
 
 private:
     QCoro::Task<> _loadServers();
-    QCoro::Task<> postReport(QString path, FormFields fields);
+    // Runs `task` with isLoading set.
+    QCoro::Task<> whileLoading(QCoro::Task<> task);
     // A GET of `path` with the JSON and Bearer headers of this client's token.
     HttpRequest authorizedGet(const QString& path) const;
     void setLoading(bool loading);

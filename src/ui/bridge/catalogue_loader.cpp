@@ -1,5 +1,7 @@
 #include "catalogue_loader.h"
 
+#include "helpers/detached_task.h"
+
 void CatalogueLoader::setApis(APIs* apis) {
     if (apis == m_apis)
         return;
@@ -9,12 +11,12 @@ void CatalogueLoader::setApis(APIs* apis) {
 
 void CatalogueLoader::load() {
     if (m_apis)
-        m_apis->loadServers();
+        runDetached(m_apis->loadServers(), QStringLiteral("Loading the server catalogue"));
 }
 
 void CatalogueLoader::refresh() {
     if (m_apis && !m_refreshing)
-        refreshAndWait();
+        runDetached(refreshAndWait(), QStringLiteral("Refreshing the server catalogue"));
 }
 
 QCoro::Task<> CatalogueLoader::refreshAndWait() {

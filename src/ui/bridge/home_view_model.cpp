@@ -1,5 +1,6 @@
 #include "home_view_model.h"
 
+#include "helpers/detached_task.h"
 #include "controllers/location_choice.h"
 #include "controllers/main_controller.h"
 #include "helpers/pref.h"
@@ -9,10 +10,9 @@
 
 namespace {
 
-// The keys of the store whose change shows on the home screen.
+// The keys of the store whose change shows on the home screen; the controller announces its own.
 bool concernsScreen(const QString& key) {
-    static const QStringList keys = {QStringLiteral("psiphonRegion"), QStringLiteral("psiphonConfigJson"),
-                                     QStringLiteral("settingsModel"), QStringLiteral("isDarkMode"),
+    static const QStringList keys = {QStringLiteral("settingsModel"), QStringLiteral("isDarkMode"),
                                      QStringLiteral("lan")};
     return keys.contains(key);
 }
@@ -32,8 +32,14 @@ void HomeViewModel::setController(HomeController* controller) {
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
     m_controller = controller;
-    if (m_controller)
-        connect(m_controller, &HomeController::changed, this, &HomeViewModel::refresh);
+    if (m_controller) {
+        // The elapsed-time tick refreshes too: the traffic rates fall to 0 when snapshots stop.
+        for (auto signal : {&HomeController::vpnChanged, &HomeController::vpnStateChanged,
+                            &HomeController::vpnModeChanged, &HomeController::statusChanged,
+                            &HomeController::totalConnectionTimeChanged, &HomeController::psiphonRegionChanged,
+                            &HomeController::psiphonConfigChanged})
+            connect(m_controller, signal, this, &HomeViewModel::refresh);
+    }
     emit controllerChanged();
     refresh();
     refreshRecentServers();
@@ -49,7 +55,7 @@ void HomeViewModel::setApis(APIs* apis) {
         // The catalogue decides the popular regions, the configuration the mode switch.
         connect(m_apis, &APIs::changed, this, &HomeViewModel::refresh);
         if (m_apis->servers().isEmpty())
-            m_apis->loadServers();
+            runDetached(m_apis->loadServers(), QStringLiteral("Loading the server catalogue"));
     }
     emit apisChanged();
     refresh();
@@ -65,8 +71,8 @@ void HomeViewModel::onStoreChanged(const QString& key) {
 void HomeViewModel::refresh() {
     if (!m_controller)
         return;
-    const PsiphonConfig config = m_controller->psiphonConfig();
-    const QString psiphonRegion = Pref::psiphonRegion();
+    const PsiphonConfig& config = m_controller->psiphonConfig();
+    const QString psiphonRegion = m_controller->psiphonRegion();
     const Vpn server = m_controller->vpn();
     const VpnMode mode = m_controller->vpnMode();
 
@@ -144,7 +150,8 @@ void HomeViewModel::selectHotRegion(const QString& code) {
         return;
     for (const HotRegion& region : hotRegions(m_apis->servers(), Pref::settingsModel().hideChina, m_countryCode)) {
         if (region.code == code) {
-            LocationChoice::selectServer(m_controller, Registry::find<MainController>(), region.firstServer);
+            runDetached(LocationChoice::selectServer(m_controller, Registry::find<MainController>(), region.firstServer),
+                        QStringLiteral("Selecting a popular region"));
             return;
         }
     }
@@ -152,12 +159,17 @@ void HomeViewModel::selectHotRegion(const QString& code) {
 
 void HomeViewModel::selectPsiphonRegion(const QString& code) {
     // Already on the connect tab: no main controller to switch tabs.
-    LocationChoice::selectPsiphonRegion(m_controller, nullptr, code);
+    runDetached(LocationChoice::selectPsiphonRegion(m_controller, nullptr, code),
+                QStringLiteral("Selecting a Psiphon region"));
 }
 
 void HomeViewModel::chooseMode(int index) {
     if (m_controller)
         m_controller->switchMode(index == 1 ? VpnMode::china : VpnMode::international);
+}
+
+void HomeViewModel::powerTap() {
+    runDetached(_onPowerTap(), QStringLiteral("Connecting or disconnecting"));
 }
 
 QCoro::Task<> HomeViewModel::_onPowerTap() {
@@ -169,6 +181,5 @@ QCoro::Task<> HomeViewModel::_onPowerTap() {
         if (!online || !controller)
             co_return;
     }
-    const Vpn server = Pref::vpn();
-    co_await controller->connectToVpn(server);
+    controller->connectToVpn(controller->vpn());
 }

@@ -71,7 +71,7 @@ public:
 
     // The power button: while disconnected, connects the stored server after the network check;
     // otherwise disconnects.
-    Q_INVOKABLE void powerTap() { _onPowerTap(); }
+    Q_INVOKABLE void powerTap();
     // The mode switch: 0 international, 1 China.
     Q_INVOKABLE void chooseMode(int index);
     // A popular region's chip: select the region's first server and connect.

@@ -3,96 +3,102 @@
 #include "controllers/home_controller.h"
 #include "controllers/location_choice.h"
 #include "controllers/main_controller.h"
+#include "desktop_wiring.h"
+#include "helpers/detached_task.h"
 #include "helpers/pref.h"
 #include "helpers/registry.h"
-#include "models/psiphon_config.h"
+#include "services/api_services.h"
 
-#include <QJSValue>
-#include <QJsonDocument>
+#include <QDebug>
 #include <QVariantMap>
-
-namespace {
-
-HomeController* homeController() {
-    if (HomeController* home = Registry::find<HomeController>())
-        return home;
-    return Registry::put(new HomeController);
-}
-
-// The regions of the stored configuration; none when it is absent or unreadable.
-QVariantList storedPsiphonRegions() {
-    QVariantList regions;
-    PsiphonConfig config;
-    try {
-        const QString text = Pref::psiphonConfigJson();
-        if (!text.isEmpty())
-            config = PsiphonConfig::fromJson(json::parse(text));
-    } catch (const std::exception&) {
-    }
-    for (const PsiphonCountry& region : config.servers) {
-        regions.append(QVariantMap{
-            {QStringLiteral("country"), region.country},
-            {QStringLiteral("countryName"), region.countryName},
-        });
-    }
-    return regions;
-}
-
-} // namespace
 
 LocationChoiceBridge::LocationChoiceBridge(QObject* parent) : QObject(parent) {
     if (!Pref::isOpen())
         return;
-    for (const char* key : {"vpn", "psiphonRegion", "psiphonConfigJson", "settingsModel"})
-        follow(QLatin1String(key));
-    connect(Pref::box(), &KeyValueBox::changed, this, &LocationChoiceBridge::follow);
+    readHideChina();
+    connect(Pref::box(), &KeyValueBox::changed, this, [this](const QString& key) {
+        if (key == QLatin1String("settingsModel"))
+            readHideChina();
+    });
+    connect(DesktopWiring::instance(), &DesktopWiring::homeControllerCreated, this, &LocationChoiceBridge::follow);
+    follow(controller());
 }
 
-void LocationChoiceBridge::follow(const QString& key) {
-    if (key == QLatin1String("vpn")) {
-        const QString id = Pref::vpn().id;
-        if (id != m_selectedId) {
-            m_selectedId = id;
-            emit selectedIdChanged();
-        }
-    } else if (key == QLatin1String("psiphonRegion")) {
-        const QString region = Pref::psiphonRegion();
-        if (region != m_psiphonRegion) {
-            m_psiphonRegion = region;
-            emit psiphonRegionChanged();
-        }
-    } else if (key == QLatin1String("psiphonConfigJson")) {
-        const QVariantList regions = storedPsiphonRegions();
-        if (regions != m_psiphonRegions) {
-            m_psiphonRegions = regions;
-            emit psiphonRegionsChanged();
-        }
-    } else if (key == QLatin1String("settingsModel")) {
-        const bool hide = Pref::settingsModel().hideChina;
-        if (hide != m_hideChina) {
-            m_hideChina = hide;
-            emit hideChinaChanged();
-        }
+void LocationChoiceBridge::follow(HomeController* controller) {
+    if (!controller || controller == m_home)
+        return;
+    if (m_home)
+        disconnect(m_home, nullptr, this, nullptr);
+    m_home = controller;
+    for (auto signal : {&HomeController::vpnChanged, &HomeController::psiphonRegionChanged,
+                        &HomeController::psiphonConfigChanged})
+        connect(m_home, signal, this, &LocationChoiceBridge::readController);
+    readController();
+}
+
+HomeController* LocationChoiceBridge::controller() {
+    return DesktopWiring::homeController(QString());
+}
+
+void LocationChoiceBridge::readController() {
+    if (!m_home)
+        return;
+    const QString id = m_home->vpn().id;
+    if (id != m_selectedId) {
+        m_selectedId = id;
+        emit selectedIdChanged();
+    }
+    const QString region = m_home->psiphonRegion();
+    if (region != m_psiphonRegion) {
+        m_psiphonRegion = region;
+        emit psiphonRegionChanged();
+    }
+    QVariantList regions;
+    for (const PsiphonCountry& country : m_home->psiphonConfig().servers) {
+        regions.append(QVariantMap{
+            {QStringLiteral("country"), country.country},
+            {QStringLiteral("countryName"), country.countryName},
+        });
+    }
+    if (regions != m_psiphonRegions) {
+        m_psiphonRegions = regions;
+        emit psiphonRegionsChanged();
     }
 }
 
-Vpn LocationChoiceBridge::toVpn(const QVariant& vpn) {
-    if (vpn.metaType() == QMetaType::fromType<Vpn>())
-        return vpn.value<Vpn>();
-    QVariant plain = vpn;
-    if (plain.metaType() == QMetaType::fromType<QJSValue>())
-        plain = plain.value<QJSValue>().toVariant();
-    try {
-        return Vpn::fromJson(json::parse(QJsonDocument::fromVariant(plain).toJson(QJsonDocument::Compact)));
-    } catch (const std::exception&) {
-        return Vpn();
+void LocationChoiceBridge::readHideChina() {
+    const bool hide = Pref::settingsModel().hideChina;
+    if (hide != m_hideChina) {
+        m_hideChina = hide;
+        emit hideChinaChanged();
     }
 }
 
-void LocationChoiceBridge::selectServer(const QVariant& vpn) {
-    LocationChoice::selectServer(homeController(), Registry::find<MainController>(), toVpn(vpn));
+std::optional<Vpn> LocationChoiceBridge::findServer(const QString& id) {
+    if (const APIs* apis = Registry::find<APIs>()) {
+        for (const Vpn& server : apis->servers()) {
+            if (server.id == id)
+                return server;
+        }
+    }
+    for (const Vpn& server : Pref::recentServers()) {
+        if (server.id == id)
+            return server;
+    }
+    return std::nullopt;
+}
+
+void LocationChoiceBridge::selectServer(const QString& id) {
+    const std::optional<Vpn> server = findServer(id);
+    if (!server) {
+        qWarning().noquote() << "No server with id" << id;
+        return;
+    }
+    runDetached(LocationChoice::selectServer(controller(), Registry::find<MainController>(), *server),
+                QStringLiteral("Selecting a server"));
 }
 
 void LocationChoiceBridge::selectPsiphonRegion(const QString& code) {
-    LocationChoice::selectPsiphonRegion(homeController(), Registry::find<MainController>(), code);
+    runDetached(LocationChoice::selectPsiphonRegion(controller(), Registry::find<MainController>(), code),
+                QStringLiteral("Selecting a Psiphon region"));
 }

@@ -1,8 +1,8 @@
 #include "route_registry.h"
 
+#include "desktop_wiring.h"
 #include "helpers/registry.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
 
 template <typename T> T* RouteRegistry::keep(T* controller) {
@@ -11,24 +11,15 @@ template <typename T> T* RouteRegistry::keep(T* controller) {
 }
 
 MainController* RouteRegistry::mainController(const QString& route) {
-    if (MainController* existing = Registry::find<MainController>())
-        return keep(existing);
-    MainController* controller = Registry::put(new MainController, route);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, controller,
-            &MainController::onApplicationStateChanged);
-    return keep(controller);
+    return keep(DesktopWiring::mainController(route));
 }
 
 HomeController* RouteRegistry::homeController(const QString& route) {
-    if (HomeController* existing = Registry::find<HomeController>())
-        return keep(existing);
-    return keep(Registry::put(new HomeController, route));
+    return keep(DesktopWiring::homeController(route));
 }
 
 APIs* RouteRegistry::apis(const QString& route) {
-    if (APIs* existing = Registry::find<APIs>())
-        return keep(existing);
-    return keep(Registry::put(new APIs, route));
+    return keep(DesktopWiring::apis(route));
 }
 
 void RouteRegistry::removeRoute(const QString& route) {

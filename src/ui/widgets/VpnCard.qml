@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Corva
 
 // One catalogue server: its round flag, its `countryNames` on one line and a round mark at the
-// end, gold with a white check when it is the selected server (preference "vpn", same `id`),
+// end, gold with a white check when it is the selected server (same `id`),
 // an empty ring otherwise.
 //
 //   VpnCard { vpn: HomeController.vpn }            // a card of its own (China page, recent servers)
@@ -11,7 +11,7 @@ import Corva
 //
 // `vpn` is a Vpn record (a LocationRows row, HomeController.vpn) or its stored JSON form as a JS
 // object (an element of JSON.parse of "recentServers"). A tap (mouse, Enter, Space or the
-// accessibility press action) sends `tapped()` and then calls LocationChoice.selectServer(vpn),
+// accessibility press action) sends `tapped()` and then calls LocationChoice.selectServer(vpnId),
 // which selects the server, shows the connect tab and connects; with `selectsOnTap: false` only
 // `tapped()` is sent. Regular cards are tinted gold with a gold border while selected.
 Item {
@@ -32,7 +32,7 @@ Item {
     function activate() {
         tapped()
         if (selectsOnTap && vpn)
-            LocationChoice.selectServer(vpn)
+            LocationChoice.selectServer(card.vpnId)
     }
 
     implicitWidth: 320

@@ -1,0 +1,38 @@
+#include "desktop_wiring.h"
+
+#include "controllers/home_controller.h"
+#include "controllers/main_controller.h"
+#include "helpers/registry.h"
+#include "services/api_services.h"
+
+#include <QGuiApplication>
+
+DesktopWiring* DesktopWiring::instance() {
+    static DesktopWiring* wiring = new DesktopWiring(qGuiApp);
+    return wiring;
+}
+
+MainController* DesktopWiring::mainController(const QString& route) {
+    if (MainController* existing = Registry::find<MainController>())
+        return existing;
+    auto* controller = new MainController;
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, controller,
+                     &MainController::onApplicationStateChanged);
+    return Registry::put(controller, route);
+}
+
+HomeController* DesktopWiring::homeController(const QString& route) {
+    if (HomeController* existing = Registry::find<HomeController>())
+        return existing;
+    HomeController* controller = Registry::put(new HomeController, route);
+    emit instance()->homeControllerCreated(controller);
+    return controller;
+}
+
+APIs* DesktopWiring::apis(const QString& route) {
+    if (APIs* existing = Registry::find<APIs>())
+        return existing;
+    auto* apis = new APIs;
+    apis->setConnection(homeController(route));
+    return Registry::put(apis, route);
+}
