@@ -397,10 +397,10 @@ private slots:
         QVERIFY(!cache.cachedFile(other));
         QFile(dir + "/" + FileCache::_fileName(other) + ".part").open(QIODevice::WriteOnly);
         QFile(dir + "/stray.part").open(QIODevice::WriteOnly);
-        QCoro::waitFor(cache.prune({other}));
+        cache.prune({other});
         QCOMPARE(QDir(dir).entryList(QDir::Files),
                  QStringList({FileCache::_fileName(other), FileCache::_fileName(other) + ".part"}));
-        QCoro::waitFor(cache.prune({}));
+        cache.prune({});
         QVERIFY(QDir(dir).entryList(QDir::Files).isEmpty());
     }
 

@@ -20,21 +20,21 @@ QString DeviceService::_codeFrom(const QString& id) {
     return code;
 }
 
-QCoro::Task<QString> DeviceService::_deviceId() {
+QString DeviceService::_deviceId() {
     const QString machineId = DeviceInfo::current().machineId;
     if (!machineId.isEmpty())
-        co_return machineId;
+        return machineId;
     KeyValueBox* box = Pref::deviceBox();
     if (!box)
-        co_return QString();
+        return QString();
     const auto stored = box->value(QStringLiteral("installId"));
     if (stored && stored->typeId() == QMetaType::QString && !stored->toString().isEmpty())
-        co_return stored->toString();
+        return stored->toString();
     QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
     const QString installId = QString::fromLatin1(bytes.toHex());
     box->putText(QStringLiteral("installId"), installId);
-    co_return installId;
+    return installId;
 }
 
 QCoro::Task<> DeviceService::report() {
@@ -42,7 +42,7 @@ QCoro::Task<> DeviceService::report() {
         co_return;
     s_reported = true;
     const DeviceInfo info = DeviceInfo::current();
-    const QString deviceId = co_await _deviceId();
+    const QString deviceId = _deviceId();
     HttpRequest request;
     request.method = "POST";
     request.url = HttpClient::apiUrl(QStringLiteral("device/report"));
@@ -62,7 +62,7 @@ QCoro::Task<> DeviceService::report() {
 
 QCoro::Task<QString> DeviceService::ensureTjmCode() {
     if (s_tjmCode.isEmpty()) {
-        const QString id = co_await _deviceId();
+        const QString id = _deviceId();
         if (!id.isEmpty())
             s_tjmCode = _codeFrom(id);
     }

@@ -12,7 +12,7 @@ public:
     // The display code, deriving it on first use; "" when it cannot be derived.
     static QCoro::Task<QString> ensureTjmCode();
     // The system's machine identifier, else the install identifier kept in the box "device".
-    static QCoro::Task<QString> _deviceId();
+    static QString _deviceId();
 
     // The display code, "" until derived by ensureTjmCode.
     static const QString& tjmCode() { return s_tjmCode; }

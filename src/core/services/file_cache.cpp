@@ -125,7 +125,7 @@ QCoro::Task<> FileCache::_download(QString url) {
         QFile::remove(partial);
 }
 
-QCoro::Task<> FileCache::prune(QStringList keepUrls) {
+void FileCache::prune(const QStringList& keepUrls) {
     QSet<QString> keep;
     for (const QString& url : keepUrls)
         keep.insert(_fileName(url));
@@ -138,7 +138,7 @@ QCoro::Task<> FileCache::prune(QStringList keepUrls) {
         if (name.endsWith(QLatin1String(".part")) && keep.contains(name.chopped(5)))
             continue;
         if (!QFile::remove(entry.filePath()))
-            co_return;
+            return;
     }
 }
 

@@ -26,7 +26,7 @@ public:
     // The cached file, downloading it first when needed.
     QCoro::Task<std::optional<QString>> get(QString url);
     // Deletes every file that belongs to none of `keepUrls` (".part" files of wanted URLs stay).
-    QCoro::Task<> prune(QStringList keepUrls);
+    void prune(const QStringList& keepUrls);
 
     // MD5 of the URL plus the path's extension when it is at most 5 characters, dot included.
     static QString _fileName(const QString& url);
