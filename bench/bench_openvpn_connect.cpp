@@ -1,7 +1,8 @@
 // Time from `connect` to "connected" and from `disconnect` to "disconnected" against the local
 // OpenVPN test server, beside the floor measured in the same run: plain OpenVPN through sudo to
 // "Initialization Sequence Completed", and a management client that attaches the moment the port
-// listens. Run it in the test network: tests/e2e/testnet.sh run -- build/bench/bench_openvpn_connect
+// listens, once through the root launcher and once starting the real OpenVPN directly, in turns. Run it in
+// the test network: tests/e2e/testnet.sh run -- build/bench/bench_openvpn_connect
 #include "helpers/config.h"
 #include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
@@ -81,6 +82,7 @@ QCoro::Task<std::optional<double>> waitForStage(const StageTimes& times, const Q
 
 struct Figures {
     QList<double> connect, disconnect, plainStart, attachConnect, attachStop, sudoCheck;
+    QList<double> directConnect, directStop;
 };
 
 // The `sudo -n <copy> --version` check that every connect runs before launching.
@@ -160,55 +162,67 @@ QCoro::Task<> measurePlain(const QString& executable, const QString& directory, 
 }
 
 // The backend's own launch, with a management client that attaches as soon as the port listens.
-QCoro::Task<> measureAttach(const QString& executable, const QString& directory, const QString& profile,
-                            const QString& user, const QString& password, Figures& figures) {
-    const QString config = directory + QStringLiteral("/attach.ovpn");
-    writeText(config, profile);
+// Adds the time to "CONNECTED" and from SIGTERM to the port closing.
+QCoro::Task<> attachOnce(QString executable, QString config, QString log, QString user, QString password,
+                         QList<double>* connectTimes, QList<double>* stopTimes) {
     const auto quote = [](QString text) {
         text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
             .replace(QLatin1Char('"'), QLatin1String("\\\""));
         return QLatin1Char('"') + text + QLatin1Char('"');
     };
-    for (int run = 0; run < kRuns; ++run) {
-        QProcess openvpn;
-        openvpn.setStandardInputFile(QProcess::nullDevice());
-        openvpn.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer clock;
-        clock.start();
-        openvpn.start(QStringLiteral("sudo"),
-                      QStringList{QStringLiteral("-n"), executable} +
-                          MacVpnBackend::openvpnArguments(config, directory + QStringLiteral("/attach.log")));
-        std::unique_ptr<QTcpSocket> socket;
-        while (!socket && clock.elapsed() < 10000) {
-            socket = co_await OpenvpnManagementPort::open(1s);
-            if (!socket)
-                co_await QCoro::sleepFor(1ms);
-        }
+    QProcess openvpn;
+    openvpn.setStandardInputFile(QProcess::nullDevice());
+    openvpn.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    openvpn.start(QStringLiteral("sudo"), QStringList{QStringLiteral("-n"), executable} +
+                                              MacVpnBackend::openvpnArguments(config, log));
+    std::unique_ptr<QTcpSocket> socket;
+    while (!socket && clock.elapsed() < 10000) {
+        socket = co_await OpenvpnManagementPort::open(1s);
         if (!socket)
-            co_return;
-        socket->write("state on\nhold release\n");
-        QByteArray received;
-        bool connected = false;
-        while (!connected && clock.elapsed() < 30000) {
-            if (!co_await qCoro(socket.get()).waitForReadyRead(30s))
-                break;
-            received += socket->readAll();
-            if (received.contains("Need 'Auth'")) {
-                socket->write(
-                    ("username \"Auth\" " + quote(user) + "\npassword \"Auth\" " + quote(password) + "\n")
-                        .toUtf8());
-                received.replace("Need 'Auth'", "");
-            }
-            connected = received.contains(",CONNECTED,");
+            co_await QCoro::sleepFor(1ms);
+    }
+    if (!socket)
+        co_return;
+    socket->write("state on\nhold release\n");
+    QByteArray received;
+    bool connected = false;
+    while (!connected && clock.elapsed() < 30000) {
+        if (!co_await qCoro(socket.get()).waitForReadyRead(30s))
+            break;
+        received += socket->readAll();
+        if (received.contains("Need 'Auth'")) {
+            socket->write(
+                ("username \"Auth\" " + quote(user) + "\npassword \"Auth\" " + quote(password) + "\n")
+                    .toUtf8());
+            received.replace("Need 'Auth'", "");
         }
-        if (connected)
-            figures.attachConnect << elapsedMs(clock);
-        clock.restart();
-        socket->write("signal SIGTERM\n");
-        while (socket->state() == QAbstractSocket::ConnectedState && clock.elapsed() < 10000)
-            co_await qCoro(socket.get()).waitForDisconnected(10s);
-        figures.attachStop << elapsedMs(clock);
-        co_await qCoro(openvpn).waitForFinished(10s);
+        connected = received.contains(",CONNECTED,");
+    }
+    if (connected)
+        *connectTimes << elapsedMs(clock);
+    clock.restart();
+    socket->write("signal SIGTERM\n");
+    while (socket->state() == QAbstractSocket::ConnectedState && clock.elapsed() < 10000)
+        co_await qCoro(socket.get()).waitForDisconnected(10s);
+    *stopTimes << elapsedMs(clock);
+    co_await qCoro(openvpn).waitForFinished(10s);
+}
+
+// The launcher (which checks the caller's files, filters the profile again and replaces itself
+// with the real OpenVPN) against the real OpenVPN started directly, alternating run by run.
+QCoro::Task<> measureAttach(const QString& installDir, const QString& profileDirectory,
+                            const QString& profile, const QString& user, const QString& password,
+                            Figures& figures) {
+    const QString config = profileDirectory + QStringLiteral("/config.ovpn");
+    const QString log = profileDirectory + QStringLiteral("/openvpn.log");
+    writeText(config, profile);
+    for (int run = 0; run < kRuns; ++run) {
+        co_await attachOnce(installDir + QStringLiteral("/openvpn"), config, log, user, password,
+                            &figures.attachConnect, &figures.attachStop);
+        co_await attachOnce(installDir + QStringLiteral("/openvpn.real"), config, log, user, password,
+                            &figures.directConnect, &figures.directStop);
     }
 }
 
@@ -240,11 +254,14 @@ QCoro::Task<> run() {
     Figures figures;
     co_await measureBackend(received, user, password, figures);
     const QString profile = MacVpnBackend::profileWithAdditions(filterOpenvpnProfile(received).profile, user);
-    const QString executable = installDir + QStringLiteral("/openvpn");
+    const QString direct = installDir + QStringLiteral("/openvpn.real");
     co_await measurePlain(
-        executable, root.path(),
+        direct, root.path(),
         MacVpnBackend::profileWithAdditions(filterOpenvpnProfile(received).profile, QString()), figures);
-    co_await measureAttach(executable, root.path(), profile, user, password, figures);
+    const QString profileDirectory = root.filePath(QStringLiteral("tmp/corvavpn_Bench1"));
+    QDir().mkpath(profileDirectory);
+    QFile::setPermissions(profileDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    co_await measureAttach(installDir, profileDirectory, profile, user, password, figures);
     co_await measureSudoCheck(figures);
 
     const double connect = median(figures.connect), disconnect = median(figures.disconnect);
@@ -257,6 +274,10 @@ QCoro::Task<> run() {
                 qint64(figures.plainStart.size()));
     std::printf("  floor: attach as soon as listening %8.1f  (runs: %lld)\n", attach,
                 qint64(figures.attachConnect.size()));
+    std::printf("  the same, real OpenVPN started directly (no launcher) %8.1f  (runs: %lld)\n",
+                median(figures.directConnect), qint64(figures.directConnect.size()));
+    std::printf("  launcher's cost (attach floor minus direct)           %8.1f\n",
+                attach - median(figures.directConnect));
     std::printf("  ratio connect / attach floor       %8.2f\n", attach > 0 ? connect / attach : 0.0);
     std::printf("  of which the sudo check per connect  %8.1f  (runs: %lld)\n", median(figures.sudoCheck),
                 qint64(figures.sudoCheck.size()));

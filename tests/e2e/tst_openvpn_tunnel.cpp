@@ -2,8 +2,10 @@
 // in the client namespace, installed first into a temporary root.
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
+#include "helpers/translations.h"
 #include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
+#include "services/vpn/openvpn_management_port.h"
 #include "services/vpn/vpn_diag_log.h"
 #include "tunnel_test_support.h"
 
@@ -15,13 +17,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTcpSocket>
+
 #include <csignal>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kInstalled = QStringLiteral("已启用免密连接，之后连接无需再输入密码");
 const QString kInstallFailed = QStringLiteral("启用免密连接失败（可能已取消授权）");
+// An ordinary user that exists everywhere.
+constexpr uint kNobody = 65534;
+
+// Runs a program as `nobody` (no groups), its output read by the caller.
+void runAsNobody(QProcess& process) {
+    process.setChildProcessModifier([] {
+        const gid_t group = kNobody;
+        if (::setgroups(1, &group) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(127);
+    });
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool chownToNobody(const QString& path) {
+    return ::chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0;
+}
+
+bool writeFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 QString testnet(const char* name) {
     return qEnvironmentVariable(name);
@@ -82,6 +113,63 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
     }
 
+    // A launcher installation for `nobody`, as an ordinary user has it: a directory every user
+    // can reach, the sudoers rule active in this test's own mount namespace only (a temporary
+    // directory mounted over /etc/sudoers.d), and profile directories owned by `nobody`.
+    QString m_place;
+    QString m_placeLauncher;
+    bool m_sudoersMounted = false;
+
+    QString placeFile(const QString& name) const { return m_place + QLatin1Char('/') + name; }
+
+    bool ensureLauncherPlace() {
+        if (!m_place.isEmpty())
+            return true;
+        QByteArray pattern("/tmp/corva-launcher-XXXXXX");
+        if (!::mkdtemp(pattern.data()))
+            return false;
+        m_place = QString::fromLocal8Bit(pattern);
+        ::chmod(pattern.constData(), 0755);
+        const QString sudoers = placeFile(QStringLiteral("sudoers.d"));
+        if (!QDir().mkpath(sudoers) ||
+            runCommand(QStringLiteral("mount"),
+                       {QStringLiteral("--bind"), sudoers, QStringLiteral("/etc/sudoers.d")}) != 0)
+            return false;
+        m_sudoersMounted = true;
+
+        Config::set(Setting::OpenvpnInstallDir, placeFile(QStringLiteral("libexec")));
+        Config::set(Setting::SudoersFile, QStringLiteral("/etc/sudoers.d/corvavpn"));
+        OpenvpnPlatform::install(std::make_unique<RenamedUserPlatform>(QStringLiteral("nobody")));
+        const bool installed = QCoro::waitFor(MacVpnBackend::enablePasswordless());
+        OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
+        Config::set(Setting::OpenvpnInstallDir, m_installDir);
+        Config::set(Setting::SudoersFile, m_sudoersFile);
+        m_placeLauncher = placeFile(QStringLiteral("libexec/openvpn"));
+        return installed && QDir().mkpath(placeFile(QStringLiteral("tmp")));
+    }
+
+    // A profile directory of `nobody` (or of root) holding `profile`.
+    QString profileDirectory(const QString& name, const QByteArray& profile, bool ownedByNobody = true) {
+        const QString directory = placeFile(QStringLiteral("tmp/") + name);
+        QDir().mkpath(directory);
+        ::chmod(QFile::encodeName(directory).constData(), 0700);
+        const QString config = directory + QStringLiteral("/config.ovpn");
+        writeFileBytes(config, profile);
+        if (ownedByNobody) {
+            chownToNobody(directory);
+            chownToNobody(config);
+        }
+        return directory;
+    }
+
+    QByteArray launcherProfile() const {
+        return MacVpnBackend::profileWithAdditions(profile("CORVA_TESTNET_PROFILE_UDP"), m_username).toUtf8();
+    }
+
+    static bool managementPortOpen() {
+        return QCoro::waitFor(OpenvpnManagementPort::open(std::chrono::milliseconds(500))) != nullptr;
+    }
+
     int pingGateway(const char* variable) {
         return runCommand(QStringLiteral("ping"),
                           {QStringLiteral("-c"), QStringLiteral("3"), QStringLiteral("-i"),
@@ -139,6 +227,15 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(copy).constData(), &executable), 0);
         QCOMPARE(executable.st_mode & 07777, 0755u);
         QVERIFY(!QFile::exists(m_sudoersFile + QStringLiteral(".tmp")));
+        // The rule's path holds the launcher; the real OpenVPN sits beside it, also root's.
+        struct stat real {};
+        QCOMPARE(::stat(QFile::encodeName(m_installDir + QStringLiteral("/openvpn.real")).constData(), &real),
+                 0);
+        QCOMPARE(real.st_mode & 07777, 0755u);
+        QCOMPARE(real.st_uid, 0u);
+        QCOMPARE(readBytes(copy), readBytes(Config::value(Setting::OpenvpnLauncher)));
+        QVERIFY(QDir(m_installDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() ==
+                2);
         QCOMPARE(runCommand(QStringLiteral("/usr/sbin/visudo"), {QStringLiteral("-cf"), m_sudoersFile}), 0);
 
         disconnectAndCheck(*backend);
@@ -360,6 +457,180 @@ private slots:
         if (installed)
             QCOMPARE(readText(sudoers),
                      QStringLiteral("root ALL=(root) NOPASSWD: %1/openvpn\n").arg(installDir));
+    }
+
+    void olderInstallationIsReplaced() {
+        // The older layout: the real OpenVPN at the rule's path, nothing beside it.
+        const QString real = m_installDir + QStringLiteral("/openvpn.real");
+        const QString atRulePath = m_installDir + QStringLiteral("/openvpn");
+        QVERIFY(QFile::remove(atRulePath));
+        QVERIFY(QFile::rename(real, atRulePath));
+        m_notices.clear();
+        QVERIFY(!QCoro::waitFor(MacVpnBackend::isPasswordlessEnabled()));
+
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        QCOMPARE(m_notices, QStringList{kInstalled});
+        QVERIFY(QFile::exists(real));
+        QCOMPARE(readBytes(atRulePath), readBytes(Config::value(Setting::OpenvpnLauncher)));
+        QVERIFY(diagLog().contains(QLatin1String("older installation without launcher found")));
+        disconnectAndCheck(*backend);
+    }
+
+    void launcherRefuses_data() {
+        QTest::addColumn<QString>("how"); // "sudo" as nobody, "root" without sudo, "nobody" without sudo
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("why");
+
+        const QStringList none;
+        QTest::newRow("extra option --up")
+            << "sudo"
+            << "corvavpn_Nobod1" << QStringList{"--up", "/bin/sh"} << "unexpected arguments";
+        QTest::newRow("a second --config")
+            << "sudo"
+            << "corvavpn_Nobod1" << QStringList{"--config", "/etc/openvpn/x.conf"} << "unexpected arguments";
+        QTest::newRow("another user's profile") << "sudo"
+                                                << "corvavpn_RootD1" << none << "Permission denied";
+        QTest::newRow("profile is a symbolic link") << "sudo"
+                                                    << "corvavpn_Link01" << none << "config.ovpn";
+        QTest::newRow("directory is a symbolic link") << "sudo"
+                                                      << "corvavpn_Link02" << none << "corvavpn_Link02";
+        QTest::newRow("outside the profile directory") << "sudo"
+                                                       << "elsewhere" << none << "profile directory";
+        QTest::newRow("log elsewhere") << "sudo"
+                                       << "corvavpn_Nobod1" << QStringList{"log"} << "unexpected argument";
+        QTest::newRow("other management port")
+            << "sudo"
+            << "corvavpn_Nobod1" << QStringList{"port"} << "unexpected argument";
+        QTest::newRow("other option order")
+            << "sudo"
+            << "corvavpn_Nobod1" << QStringList{"order"} << "unexpected argument";
+        QTest::newRow("profile smuggling past the parser") << "sudo"
+                                                           << "corvavpn_Smugl1" << none << "NUL byte";
+        QTest::newRow("missing SUDO_UID") << "root"
+                                          << "corvavpn_Nobod1" << none << "SUDO_UID";
+        QTest::newRow("not through sudo") << "nobody"
+                                          << "corvavpn_Nobod1" << none << "through sudo";
+    }
+    void launcherRefuses() {
+        QFETCH(QString, how);
+        QFETCH(QString, directory);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, why);
+        QVERIFY(ensureLauncherPlace());
+
+        const QByteArray good = launcherProfile();
+        profileDirectory(QStringLiteral("corvavpn_Nobod1"), good);
+        profileDirectory(QStringLiteral("corvavpn_RootD1"), good, false);
+        const QString linked = profileDirectory(QStringLiteral("corvavpn_Link01"), QByteArray());
+        QFile::remove(linked + QStringLiteral("/config.ovpn"));
+        QFile::link(placeFile(QStringLiteral("tmp/corvavpn_Nobod1/config.ovpn")),
+                    linked + QStringLiteral("/config.ovpn"));
+        QFile::remove(placeFile(QStringLiteral("tmp/corvavpn_Link02")));
+        QFile::link(placeFile(QStringLiteral("tmp/corvavpn_Nobod1")),
+                    placeFile(QStringLiteral("tmp/corvavpn_Link02")));
+        profileDirectory(QStringLiteral("elsewhere"), good);
+        QByteArray smuggled = good;
+        smuggled.prepend(QByteArray("remote 198.18.0.1 1194") + '\0' + QByteArray(240, ' ') + "writepid " +
+                         placeFile(QStringLiteral("tmp/pid")).toUtf8() + "\n");
+        profileDirectory(QStringLiteral("corvavpn_Smugl1"), smuggled);
+
+        const QString dir = placeFile(QStringLiteral("tmp/") + directory);
+        QStringList arguments = MacVpnBackend::openvpnArguments(dir + QStringLiteral("/config.ovpn"),
+                                                                dir + QStringLiteral("/openvpn.log"));
+        if (extra == QStringList{"log"})
+            arguments.last() = placeFile(QStringLiteral("tmp/other.log"));
+        else if (extra == QStringList{"port"})
+            arguments[arguments.indexOf(QStringLiteral("15768"))] = QStringLiteral("15769");
+        else if (extra == QStringList{"order"})
+            arguments.move(arguments.indexOf(QStringLiteral("--management-hold")), arguments.size() - 1);
+        else
+            arguments += extra;
+
+        QProcess launcher;
+        if (how == QLatin1String("sudo")) {
+            runAsNobody(launcher);
+            launcher.start(QStringLiteral("sudo"),
+                           QStringList{QStringLiteral("-n"), m_placeLauncher} + arguments);
+        } else {
+            if (how == QLatin1String("nobody"))
+                runAsNobody(launcher);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("SUDO_UID"));
+            launcher.setProcessEnvironment(environment);
+            launcher.start(m_placeLauncher, arguments);
+        }
+        QVERIFY(launcher.waitForFinished(20000));
+        const QString error = QString::fromUtf8(launcher.readAllStandardError()).trimmed();
+        QVERIFY2(launcher.exitCode() != 0, qPrintable(error));
+        QVERIFY2(error.contains(why) && !error.contains(QLatin1Char('\n')), qPrintable(error));
+        QVERIFY(openvpnProcesses().isEmpty());
+        QVERIFY(!managementPortOpen());
+        QVERIFY(!QFile::exists(placeFile(QStringLiteral("tmp/pid"))));
+        QVERIFY(!QFile::exists(placeFile(QStringLiteral("tmp/other.log"))));
+    }
+
+    void launcherFiltersWhatTheClientDidNotWrite() {
+        QVERIFY(ensureLauncherPlace());
+        // Written by some program of the user, not by the client: a directive the client leaves out.
+        const QString pidFile = placeFile(QStringLiteral("tmp/pid"));
+        const QString dir = profileDirectory(QStringLiteral("corvavpn_Smugl2"),
+                                             launcherProfile() + "\nwritepid " + pidFile.toUtf8() + "\n");
+        QProcess sudo;
+        runAsNobody(sudo);
+        sudo.setProgram(QStringLiteral("sudo"));
+        sudo.setArguments(QStringList{QStringLiteral("-n"), m_placeLauncher} +
+                          MacVpnBackend::openvpnArguments(dir + QStringLiteral("/config.ovpn"),
+                                                          dir + QStringLiteral("/openvpn.log")));
+        sudo.setStandardInputFile(QProcess::nullDevice());
+        sudo.setStandardOutputFile(QProcess::nullDevice());
+        QVERIFY(sudo.startDetached());
+        const QString log = dir + QStringLiteral("/openvpn.log");
+        QTRY_VERIFY_WITH_TIMEOUT(readText(log).contains(QLatin1String("Need hold release")), 10000);
+        QVERIFY(!QFile::exists(pidFile));
+        // OpenVPN runs as root, its log belongs to the caller.
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(log).constData(), &info), 0);
+        QCOMPARE(uint(info.st_uid), kNobody);
+        std::unique_ptr<QTcpSocket> socket =
+            QCoro::waitFor(OpenvpnManagementPort::open(std::chrono::seconds(1)));
+        QVERIFY(socket);
+        OpenvpnManagementPort::sendSigterm(*socket);
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+    }
+
+    void strangerOnTheManagementPortGetsNothing() {
+        QProcess squatter;
+        runAsNobody(squatter);
+        squatter.start(QStringLiteral(CORVA_MANAGEMENT_SQUATTER), QStringList{});
+        QByteArray heard;
+        QTRY_VERIFY_WITH_TIMEOUT((heard += squatter.readAllStandardOutput()).startsWith("listening\n"), 5000);
+
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        QTRY_COMPARE_WITH_TIMEOUT(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
+                                  15000);
+        QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_port_taken"))});
+        QVERIFY(diagLog().contains(
+            QStringLiteral("management port 15768 held by uid %1, not root").arg(kNobody)));
+        QTest::qWait(1000); // anything sent late would arrive now
+        heard += squatter.readAllStandardOutput();
+        squatter.kill();
+        squatter.waitForFinished(5000);
+        QVERIFY2(!heard.contains("username") && !heard.contains("password") &&
+                     !heard.contains(m_username.toUtf8()) && !heard.contains(m_password.toUtf8()) &&
+                     !heard.contains("hold release") && !heard.contains("state on"),
+                 heard.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+    }
+
+    void cleanupTestCase() {
+        if (m_sudoersMounted)
+            runCommand(QStringLiteral("umount"), {QStringLiteral("/etc/sudoers.d")});
+        if (!m_place.isEmpty())
+            QDir(m_place).removeRecursively();
     }
 
     void missingSourceExplainsItself() {

@@ -25,6 +25,12 @@ inline QString readText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The process names OpenVPN runs under: the launcher at the sudoers rule's path ("openvpn")
+// replaces itself with the real copy beside it ("openvpn.real"); the test servers are "openvpn".
+inline bool isOpenvpnName(const QString& name) {
+    return name == QLatin1String("openvpn") || name == QLatin1String("openvpn.real");
+}
+
 // Live (not zombie) OpenVPN processes, by process id.
 inline QList<int> openvpnProcesses() {
     QList<int> pids;
@@ -34,8 +40,9 @@ inline QList<int> openvpnProcesses() {
         if (!numeric)
             continue;
         const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype open = stat.indexOf(QLatin1Char('('));
         const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
-        if (stat.contains(QLatin1String("(openvpn)")) && close > 0 &&
+        if (open > 0 && close > open && isOpenvpnName(stat.mid(open + 1, close - open - 1)) &&
             stat.mid(close + 2, 1) != QLatin1String("Z"))
             pids << pid;
     }
@@ -49,7 +56,7 @@ inline int openvpnProcessCount() {
 // A failed test must not leave its tunnel to the next one.
 inline void killOpenvpnProcesses() {
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (readText(QStringLiteral("/proc/%1/comm").arg(entry)).trimmed() == QLatin1String("openvpn"))
+        if (isOpenvpnName(readText(QStringLiteral("/proc/%1/comm").arg(entry)).trimmed()))
             ::kill(entry.toInt(), SIGKILL);
     }
 }

@@ -3,6 +3,7 @@
 // 127.0.0.1:15768 is its own and the detached sudo children it causes are reaped with it.
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
+#include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
 #include "services/vpn/vpn_diag_log.h"
 
@@ -150,12 +151,17 @@ private slots:
         // plays the management side.
         const QString installDir = m_root.filePath(QStringLiteral("libexec"));
         QVERIFY(QDir().mkpath(installDir));
-        QFile fake(installDir + QStringLiteral("/openvpn"));
-        QVERIFY(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\nexit 0\n");
-        fake.close();
-        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                    QFile::ReadOther | QFile::ExeOther));
+        // The launcher's place and the real copy beside it.
+        for (const char* name : {"/openvpn", "/openvpn.real"}) {
+            QFile fake(installDir + QLatin1String(name));
+            QVERIFY(fake.open(QIODevice::WriteOnly));
+            fake.write("#!/bin/sh\nexit 0\n");
+            fake.close();
+            QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadOther | QFile::ExeOther));
+        }
+        // The peer check reads the fake server's socket owner (root, like OpenVPN) from /proc.
+        OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
         Config::set(Setting::OpenvpnInstallDir, installDir);
         qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
         qputenv("TMPDIR", m_root.path().toUtf8());

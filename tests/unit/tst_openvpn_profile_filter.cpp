@@ -23,6 +23,22 @@ private slots:
         QTest::newRow("single quotes keep backslash") << "x 'a\\b c'" << QStringList{"x", "a\\b c"} << true;
         QTest::newRow("escaped blank") << "x a\\ b" << QStringList{"x", "a b"} << true;
         QTest::newRow("open quote") << "x \"abc" << QStringList{"x"} << false;
+        QTest::newRow("open single quote") << "x 'abc" << QStringList{"x"} << false;
+        QTest::newRow("backslash before a letter is rejected") << "x a\\b" << QStringList{"x"} << false;
+        QTest::newRow("backslash before a letter in quotes too") << "x \"a\\b\"" << QStringList{"x"} << false;
+        QTest::newRow("escaped backslash") << "x a\\\\b" << QStringList{"x", "a\\b"} << true;
+        QTest::newRow("backslash does not stop a comment") << "\\# x" << QStringList{} << true;
+        QTest::newRow("empty quotes are a word") << "x \"\" y" << QStringList{"x", "", "y"} << true;
+        QTest::newRow("quote ends a word without a blank")
+            << "x \"a\"b" << QStringList{"x", "a", "b"} << true;
+        QTest::newRow("only C blanks separate") << QString::fromUtf8("up\u00A0/bin/sh")
+                                                << QStringList{QString::fromUtf8("up\u00A0/bin/sh")} << true;
+        QTest::newRow("vertical tab and form feed are blanks")
+            << "x\vy\fz" << QStringList{"x", "y", "z"} << true;
+        QTest::newRow("sixteen words at most")
+            << "a b c d e f g h i j k l m n o p q r"
+            << QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"}
+            << true;
     }
     void splitsLikeOpenvpn() {
         QFETCH(QString, line);
@@ -103,7 +119,48 @@ private slots:
             << "providers legacy default\n"
             << QStringList{} << QStringList{"providers (module path)"};
         QTest::newRow("open quote refused") << "remote \"host\n"
-                                            << "" << QStringList{} << QStringList{"unterminated quote"};
+                                            << "" << QStringList{} << QStringList{"unreadable line"};
+
+        // What OpenVPN would read differently from a split at line ends is refused whole.
+        const QString longWord = QString(250, QLatin1Char('a'));
+        QTest::newRow("NUL byte") << QStringLiteral("remote a 1194") + QChar(0) + longWord +
+                                         "\nwritepid /tmp/p\n"
+                                  << "" << QStringList{} << QStringList{"NUL byte"};
+        QTest::newRow("line over 254 bytes")
+            << "# " + longWord + "writepid /tmp/p\nclient\n"
+            << "" << QStringList{} << QStringList{"line longer than 254 bytes"};
+        QTest::newRow("254 bytes are fine")
+            << "# " + QString(252, QLatin1Char('a')) + "\nclient"
+            << "# " + QString(252, QLatin1Char('a')) + "\nclient" << QStringList{} << QStringList{};
+        QTest::newRow("long line inside a block")
+            << "<ca>\n" + QString(250, QLatin1Char('A')) + "</ca>\nwritepid /tmp/p\n</ca>\n"
+            << "" << QStringList{} << QStringList{"line longer than 254 bytes"};
+        QTest::newRow("multi-byte characters count as bytes")
+            << "# " + QString(127, QChar(0x4E2D)) << "" << QStringList{}
+            << QStringList{"line longer than 254 bytes"};
+        QTest::newRow("stray backslash refused") << "client\nremote a\\b\n"
+                                                 << "" << QStringList{} << QStringList{"unreadable line"};
+        QTest::newRow("byte-order mark before the first line")
+            << QString::fromUtf8("\uFEFFclient\ndev tun") << QString::fromUtf8("\uFEFFclient\ndev tun")
+            << QStringList{} << QStringList{};
+        QTest::newRow("byte-order mark on a later line is part of the word")
+            << QString::fromUtf8("client\n\uFEFFdev tun") << "client"
+            << QStringList{QString::fromUtf8("\uFEFFdev")} << QStringList{};
+        QTest::newRow("-- alone is no prefix") << "--\n---x\n--client"
+                                               << "--client" << QStringList{"--", "-x"} << QStringList{};
+        QTest::newRow("quoted block tag, end tag with a tail")
+            << "\"<ca>\"\nabc\n \t</ca> trailing\nclient"
+            << "\"<ca>\"\nabc\n \t</ca> trailing\nclient" << QStringList{} << QStringList{};
+        QTest::newRow("end tag after a non-C blank does not end the block")
+            << QString::fromUtf8("<ca>\n\u00A0</ca>\nwritepid x\n</ca>\nclient")
+            << QString::fromUtf8("<ca>\n\u00A0</ca>\nwritepid x\n</ca>\nclient") << QStringList{}
+            << QStringList{};
+        QTest::newRow("words after the sixteenth are not read")
+            << "remote a 1 udp e f g h i j k l m n o p q r s"
+            << "remote a 1 udp e f g h i j k l m n o p q r s" << QStringList{} << QStringList{};
+        QTest::newRow("carriage returns") << "client\r\n<ca>\r\nx\r\n</ca>\r\nup x\r\n"
+                                          << "client\r\n<ca>\r\nx\r\n</ca>\r\n"
+                                          << QStringList{"up"} << QStringList{};
 
         QTest::newRow("command block dropped") << "client\n<up>\n/bin/sh -c evil\n</up>\n"
                                                << "client\n"

@@ -21,9 +21,13 @@ constexpr SettingInfo kSettings[] = {
     {Setting::CustomerServiceUrl, "CORVAVPN_CHAT_URL", "chat-url", "Default customer-service page."},
     {Setting::IpLookupUrl, "CORVAVPN_IP_LOOKUP_URL", "ip-lookup-url", "IP-geolocation JSON endpoint."},
     {Setting::OpenvpnSource, "CORVAVPN_OPENVPN", "openvpn", "OpenVPN executable to install for root use."},
-    {Setting::PsiphonClient, "CORVAVPN_PSIPHON_CLIENT", "psiphon-client", "Psiphon console client executable."},
+    {Setting::OpenvpnLauncher, "CORVAVPN_OPENVPN_LAUNCHER", "openvpn-launcher",
+     "Privileged launcher installed in front of the OpenVPN copy."},
+    {Setting::PsiphonClient, "CORVAVPN_PSIPHON_CLIENT", "psiphon-client",
+     "Psiphon console client executable."},
     {Setting::DataDirectory, "CORVAVPN_DATA_DIR", "data-dir", "Directory of the preference store."},
-    {Setting::OpenvpnInstallDir, "CORVAVPN_OPENVPN_DIR", "openvpn-dir", "Directory of the root-owned OpenVPN copy."},
+    {Setting::OpenvpnInstallDir, "CORVAVPN_OPENVPN_DIR", "openvpn-dir",
+     "Directory of the root-owned OpenVPN copy."},
     {Setting::SudoersFile, "CORVAVPN_SUDOERS_FILE", "sudoers-file", "Sudoers drop-in for the OpenVPN copy."},
     {Setting::VpnLog, "CORVAVPN_VPN_LOG", "vpn-log", "Diagnostic log of the tunnel."},
 };
@@ -41,6 +45,13 @@ QString builtInDefault(Setting setting) {
         return QStringLiteral("/Applications/CORVA VPN.app/Contents/Resources/openvpn/openvpn");
 #else
         return QStringLiteral("/usr/sbin/openvpn");
+#endif
+    case Setting::OpenvpnLauncher:
+#ifdef Q_OS_MACOS
+        return QStringLiteral(
+            "/Applications/CORVA VPN.app/Contents/Resources/openvpn/corvavpn-openvpn-launcher");
+#else
+        return QStringLiteral(CORVA_OPENVPN_LAUNCHER);
 #endif
     case Setting::PsiphonClient:
         return QStringLiteral("/usr/local/bin/psiphon-tunnel-core");
@@ -85,7 +96,9 @@ QString Config::value(Setting setting) {
     return builtInDefault(setting);
 }
 
-void Config::set(Setting setting, const QString& value) { overrides().insert(setting, normalised(setting, value)); }
+void Config::set(Setting setting, const QString& value) {
+    overrides().insert(setting, normalised(setting, value));
+}
 
 void Config::addCommandLineOptions(QCommandLineParser& parser) {
     for (const SettingInfo& info : kSettings) {
@@ -106,5 +119,5 @@ void Config::applyCommandLine(const QCommandLineParser& parser) {
 
 QString Config::appName() {
     return AppTranslations::currentLanguageCode() == QLatin1String("zh") ? QStringLiteral("科瓦VPN")
-                                                                          : QStringLiteral("CORVA VPN");
+                                                                         : QStringLiteral("CORVA VPN");
 }

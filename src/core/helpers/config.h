@@ -11,6 +11,7 @@ enum class Setting {
     CustomerServiceUrl, // CORVAVPN_CHAT_URL, --chat-url: default customer-service page
     IpLookupUrl,        // CORVAVPN_IP_LOOKUP_URL, --ip-lookup-url: public IP-geolocation JSON endpoint
     OpenvpnSource,      // CORVAVPN_OPENVPN, --openvpn: the OpenVPN executable copied for root use
+    OpenvpnLauncher,    // CORVAVPN_OPENVPN_LAUNCHER, --openvpn-launcher: the launcher installed with it
     PsiphonClient,      // CORVAVPN_PSIPHON_CLIENT, --psiphon-client: Psiphon tunnel-core console client
     DataDirectory,      // CORVAVPN_DATA_DIR, --data-dir: where the preference store lives
     OpenvpnInstallDir,  // CORVAVPN_OPENVPN_DIR, --openvpn-dir: where the root-owned OpenVPN copy lives

@@ -6,6 +6,7 @@
 const std::vector<TranslationEntry>& AppTranslations::entries() {
     static const std::vector<TranslationEntry> table = {
         {"connect", "Connect", "连接"},
+        {"vpn_port_taken", "Another program holds the VPN management port. Close it and try again.", "另一个程序占用了 VPN 管理端口，请关闭该程序后重试"},
         {"disconnect", "Disconnect", "断开"},
         {"not_connected", "Not Connected", "未连接"},
         {"connected", "Connected", "已连接"},

@@ -9,6 +9,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <netinet/in.h>
+#include <netinet/in_pcb.h>
+#include <netinet/tcp_var.h>
+#include <sys/socketvar.h>
+#include <sys/sysctl.h>
+
+#include <vector>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -26,6 +34,17 @@ std::optional<QString> MacosOpenvpnPlatform::bundledOpenvpnPath() const {
     if (!contents.cdUp())
         return std::nullopt;
     const QString path = contents.absolutePath() + QStringLiteral("/Resources/openvpn/openvpn");
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> MacosOpenvpnPlatform::bundledLauncherPath() const {
+    // Beside the bundled OpenVPN, in the same resource directory.
+    const std::optional<QString> openvpn = bundledOpenvpnPath();
+    if (!openvpn)
+        return std::nullopt;
+    const QString path = QFileInfo(*openvpn).absolutePath() + QStringLiteral("/corvavpn-openvpn-launcher");
     if (!QFileInfo::exists(path))
         return std::nullopt;
     return path;
@@ -51,4 +70,36 @@ QCoro::Task<int> MacosOpenvpnPlatform::runAsAdministrator(QString scriptPath) {
         co_return -1;
     }
     co_return osascript.exitStatus() == QProcess::NormalExit ? osascript.exitCode() : -1;
+}
+
+std::optional<uint> MacosOpenvpnPlatform::loopbackPeerOwner(quint16 localPort, quint16 peerPort) const {
+    // The list is a run of records, each starting with its length and kind; the records of one
+    // socket come together: its control block (ports) and then its socket (owner).
+    size_t size = 0;
+    if (::sysctlbyname("net.inet.tcp.pcblist_n", nullptr, &size, nullptr, 0) != 0 || size == 0)
+        return std::nullopt;
+    std::vector<char> buffer(size + size / 4);
+    size = buffer.size();
+    if (::sysctlbyname("net.inet.tcp.pcblist_n", buffer.data(), &size, nullptr, 0) != 0)
+        return std::nullopt;
+    const auto* head = reinterpret_cast<const xinpgen*>(buffer.data());
+    size_t offset = head->xig_len;
+    bool peerBlock = false;
+    while (offset + sizeof(xinpgen) <= size) {
+        const auto* record = reinterpret_cast<const xinpgen*>(buffer.data() + offset);
+        if (record->xig_len <= sizeof(xinpgen))
+            break;
+        const u_int32_t kind = reinterpret_cast<const u_int32_t*>(record)[1];
+        if (kind == XSO_INPCB) {
+            const auto* pcb = reinterpret_cast<const xinpcb_n*>(record);
+            // The peer's socket: its local port is the one we connected to, its foreign port ours.
+            peerBlock = ntohs(pcb->inp_lport) == peerPort && ntohs(pcb->inp_fport) == localPort &&
+                        ((pcb->inp_vflag & INP_IPV4) ? ntohl(pcb->inp_laddr.s_addr) == INADDR_LOOPBACK
+                                                     : IN6_IS_ADDR_V4MAPPED(&pcb->in6p_laddr));
+        } else if (kind == XSO_SOCKET && peerBlock) {
+            return uint(reinterpret_cast<const xsocket_n*>(record)->so_uid);
+        }
+        offset += (record->xig_len + 7) & ~size_t(7);
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
 #include "openvpn_install_script.h"
+#include "openvpn_launcher_layout.h"
 #include "openvpn_management_port.h"
 #include "openvpn_platform.h"
 #include "openvpn_profile_dirs.h"
@@ -31,8 +32,16 @@ const QString kProfileRefused = QStringLiteral("服务器配置包含不安全�
 // Bounds for child processes that normally end at once; an administrator prompt has its own.
 constexpr auto kSudoCheckLimit = 15s;
 
+// The launcher, at the path the sudoers rule names.
 QString rootOpenvpnPath() {
-    return Config::value(Setting::OpenvpnInstallDir) + QStringLiteral("/openvpn");
+    return Config::value(Setting::OpenvpnInstallDir) + QLatin1Char('/') + QLatin1String(kOpenvpnLauncherName);
+}
+
+// An installation of the older layout has the real OpenVPN at the rule's path and nothing beside
+// it: it is not used, so that the next connect offers to install the launcher in its place.
+bool launcherInstalled() {
+    return QFileInfo::exists(Config::value(Setting::OpenvpnInstallDir) + QLatin1Char('/') +
+                             QLatin1String(kRealOpenvpnName));
 }
 
 bool writeFile(const QString& path, const QByteArray& content) {
@@ -145,6 +154,13 @@ QCoro::Task<std::optional<QString>> MacVpnBackend::_rootOpenvpnIfEnabled() {
     const QString path = rootOpenvpnPath();
     if (!QFileInfo::exists(path))
         co_return std::nullopt;
+    if (!launcherInstalled()) {
+        co_await _writeDiag(
+            QStringLiteral("connect"),
+            QStringLiteral("older installation without launcher found; it is replaced on the next "
+                           "installation"));
+        co_return std::nullopt;
+    }
     QProcess sudo;
     sudo.setStandardInputFile(QProcess::nullDevice());
     sudo.setStandardOutputFile(QProcess::nullDevice());
@@ -174,7 +190,8 @@ QCoro::Task<std::optional<QString>> MacVpnBackend::bundledOpenvpnPath() {
 QCoro::Task<bool> MacVpnBackend::enablePasswordless() {
     const std::optional<QString> bundled = co_await bundledOpenvpnPath();
     OpenvpnPlatform* platform = OpenvpnPlatform::current();
-    if (!bundled || !platform) {
+    const std::optional<QString> launcher = platform ? platform->bundledLauncherPath() : std::nullopt;
+    if (!bundled || !launcher || !platform) {
         MyDialogs::error(kNoBundledOpenvpn);
         co_return false;
     }
@@ -186,6 +203,7 @@ QCoro::Task<bool> MacVpnBackend::enablePasswordless() {
     script.userName = userName;
     script.sourceIsDirectory = platform->installsWholeDirectory();
     script.source = script.sourceIsDirectory ? QFileInfo(*bundled).absolutePath() : *bundled;
+    script.launcher = *launcher;
     script.installDirectory = Config::value(Setting::OpenvpnInstallDir);
     script.sudoersFile = Config::value(Setting::SudoersFile);
     script.rootGroup = platform->rootGroup();

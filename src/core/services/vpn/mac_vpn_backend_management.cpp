@@ -2,7 +2,9 @@
 #include "mac_vpn_backend.h"
 
 #include "helpers/my_dialogs.h"
+#include "helpers/translations.h"
 #include "openvpn_management_port.h"
+#include "openvpn_platform.h"
 
 #include <QCoroTimer>
 #include <QTcpSocket>
@@ -35,6 +37,23 @@ QCoro::Task<> MacVpnBackend::_attachManagement(int n) {
         co_await _writeDiag(QStringLiteral("connect"),
                             QStringLiteral("management attach FAILED (openvpn 未在端口监听)"));
         MyDialogs::error(QStringLiteral("无法连接 VPN 管理接口，请重试"));
+        co_return;
+    }
+
+    // OpenVPN runs as root: whatever else listens on the port (any user may bind it first) gets
+    // neither the credentials nor any command.
+    const OpenvpnPlatform* platform = OpenvpnPlatform::current();
+    const std::optional<uint> owner =
+        platform ? platform->loopbackPeerOwner(socket->localPort(), socket->peerPort()) : std::nullopt;
+    if (owner != 0u) {
+        socket->close();
+        socket.reset();
+        _emitStage(VpnStage::disconnected);
+        co_await _writeDiag(QStringLiteral("connect"),
+                            QStringLiteral("management port %1 held by uid %2, not root: nothing sent")
+                                .arg(OpenvpnManagementPort::port)
+                                .arg(owner ? QString::number(*owner) : QStringLiteral("unknown")));
+        MyDialogs::error(AppTranslations::text(QStringLiteral("vpn_port_taken")));
         co_return;
     }
 
