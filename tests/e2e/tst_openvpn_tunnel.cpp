@@ -20,7 +20,6 @@
 #include <QTcpSocket>
 
 #include <csignal>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,13 +30,13 @@ const QString kInstallFailed = QStringLiteral("启用免密连接失败（可能
 // An ordinary user that exists everywhere.
 constexpr uint kNobody = 65534;
 
-// Runs a program as `nobody` (no groups), its output read by the caller.
-void runAsNobody(QProcess& process) {
-    process.setChildProcessModifier([] {
-        const gid_t group = kNobody;
-        if (::setgroups(1, &group) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(127);
-    });
+// Starts a program as `nobody` (no groups); setpriv replaces itself with the program.
+void startAsNobody(QProcess& process, const QString& program, const QStringList& arguments) {
+    process.start(QStringLiteral("setpriv"),
+                  QStringList{QStringLiteral("--reuid=%1").arg(kNobody),
+                              QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups"),
+                              QStringLiteral("--"), program} +
+                      arguments);
 }
 
 QByteArray readBytes(const QString& path) {
@@ -550,18 +549,16 @@ private slots:
             arguments += extra;
 
         QProcess launcher;
-        if (how == QLatin1String("sudo")) {
-            runAsNobody(launcher);
-            launcher.start(QStringLiteral("sudo"),
-                           QStringList{QStringLiteral("-n"), m_placeLauncher} + arguments);
-        } else {
-            if (how == QLatin1String("nobody"))
-                runAsNobody(launcher);
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.remove(QStringLiteral("SUDO_UID"));
-            launcher.setProcessEnvironment(environment);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("SUDO_UID"));
+        launcher.setProcessEnvironment(environment);
+        if (how == QLatin1String("sudo"))
+            startAsNobody(launcher, QStringLiteral("sudo"),
+                          QStringList{QStringLiteral("-n"), m_placeLauncher} + arguments);
+        else if (how == QLatin1String("nobody"))
+            startAsNobody(launcher, m_placeLauncher, arguments);
+        else
             launcher.start(m_placeLauncher, arguments);
-        }
         QVERIFY(launcher.waitForFinished(20000));
         const QString error = QString::fromUtf8(launcher.readAllStandardError()).trimmed();
         QVERIFY2(launcher.exitCode() != 0, qPrintable(error));
@@ -579,14 +576,13 @@ private slots:
         const QString dir = profileDirectory(QStringLiteral("corvavpn_Smugl2"),
                                              launcherProfile() + "\nwritepid " + pidFile.toUtf8() + "\n");
         QProcess sudo;
-        runAsNobody(sudo);
-        sudo.setProgram(QStringLiteral("sudo"));
-        sudo.setArguments(QStringList{QStringLiteral("-n"), m_placeLauncher} +
-                          MacVpnBackend::openvpnArguments(dir + QStringLiteral("/config.ovpn"),
-                                                          dir + QStringLiteral("/openvpn.log")));
         sudo.setStandardInputFile(QProcess::nullDevice());
         sudo.setStandardOutputFile(QProcess::nullDevice());
-        QVERIFY(sudo.startDetached());
+        startAsNobody(sudo, QStringLiteral("sudo"),
+                      QStringList{QStringLiteral("-n"), m_placeLauncher} +
+                          MacVpnBackend::openvpnArguments(dir + QStringLiteral("/config.ovpn"),
+                                                          dir + QStringLiteral("/openvpn.log")));
+        QVERIFY(sudo.waitForStarted(5000));
         const QString log = dir + QStringLiteral("/openvpn.log");
         QTRY_VERIFY_WITH_TIMEOUT(readText(log).contains(QLatin1String("Need hold release")), 10000);
         QVERIFY(!QFile::exists(pidFile));
@@ -599,12 +595,13 @@ private slots:
         QVERIFY(socket);
         OpenvpnManagementPort::sendSigterm(*socket);
         QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+        sudo.kill();
+        sudo.waitForFinished(5000);
     }
 
     void strangerOnTheManagementPortGetsNothing() {
         QProcess squatter;
-        runAsNobody(squatter);
-        squatter.start(QStringLiteral(CORVA_MANAGEMENT_SQUATTER), QStringList{});
+        startAsNobody(squatter, QStringLiteral(CORVA_MANAGEMENT_SQUATTER), {});
         QByteArray heard;
         QTRY_VERIFY_WITH_TIMEOUT((heard += squatter.readAllStandardOutput()).startsWith("listening\n"), 5000);
 

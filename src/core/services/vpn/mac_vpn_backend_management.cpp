@@ -11,6 +11,17 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// Closes a socket whose connect this coroutine was resumed from: it is still inside that
+// socket's event handling, so the socket is deleted once control is back in the event loop.
+void discard(std::unique_ptr<QTcpSocket> socket) {
+    socket->close();
+    socket.release()->deleteLater();
+}
+
+} // namespace
+
 QCoro::Task<> MacVpnBackend::_attachManagement(int n) {
     QPointer<QObject> alive(&m_lifetime);
     std::unique_ptr<QTcpSocket> socket;
@@ -23,8 +34,7 @@ QCoro::Task<> MacVpnBackend::_attachManagement(int n) {
     }
     if (generation != n) {
         if (socket)
-            socket->close();
-        socket.reset();
+            discard(std::move(socket));
         co_await _sigtermFresh();
         co_await _writeDiag(QStringLiteral("connect"),
                             QStringLiteral("superseded gen=%1 → 已杀掉 openvpn").arg(n));
@@ -46,13 +56,13 @@ QCoro::Task<> MacVpnBackend::_attachManagement(int n) {
     const std::optional<uint> owner =
         platform ? platform->loopbackPeerOwner(socket->localPort(), socket->peerPort()) : std::nullopt;
     if (owner != 0u) {
-        socket->close();
-        socket.reset();
+        discard(std::move(socket));
         _emitStage(VpnStage::disconnected);
-        co_await _writeDiag(QStringLiteral("connect"),
-                            QStringLiteral("management port %1 held by uid %2, not root: nothing sent")
-                                .arg(OpenvpnManagementPort::port)
-                                .arg(owner ? QString::number(*owner) : QStringLiteral("unknown")));
+        // Built before the co_await: gcc 12 destroys a conditional's temporary twice in one.
+        const QString uid = owner ? QString::number(*owner) : QStringLiteral("unknown");
+        const QString message = QStringLiteral("management port %1 held by uid %2, not root: nothing sent")
+                                    .arg(QString::number(OpenvpnManagementPort::port), uid);
+        co_await _writeDiag(QStringLiteral("connect"), message);
         MyDialogs::error(AppTranslations::text(QStringLiteral("vpn_port_taken")));
         co_return;
     }
