@@ -168,24 +168,41 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
         m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn), Json{{"event", "server"}, {"server", serverRecord(vpn)}});
 
     bool wasConnected = false;
+    QString lastStage;
     QString lastDuration;
     QObject context;
+    // Backends may report the same stage more than once (a stop ends with "disconnected" again).
+    const auto printStage = [&](const QString& stage) {
+        if (stage == lastStage)
+            return;
+        lastStage = stage;
+        m_out.print(QStringLiteral("stage: ") + stage, Json{{"event", "stage"}, {"stage", stage.toStdString()}});
+    };
     QObject::connect(home, &HomeController::stageReceived, &context, [&](const QString& stage) {
         wasConnected = wasConnected || stage == VpnStage::connected;
-        m_out.print(QStringLiteral("stage: ") + stage, Json{{"event", "stage"}, {"stage", stage.toStdString()}});
+        printStage(stage);
     });
     QObject::connect(home, &HomeController::statusChanged, &context, [&] {
         if (!home->hasStatus() || home->status()->duration == lastDuration)
             return;
         const VpnStatusData status = *home->status();
         lastDuration = status.duration;
-        m_out.print(QStringLiteral("%1  down %2  up %3")
+        const bool noData = home->noDataComingBack();
+        m_out.print(QStringLiteral("%1  down %2  up %3%4")
                         .arg(status.duration, HomeController::getFileSizeString(status.byteIn.toLongLong()).chopped(2),
-                             HomeController::getFileSizeString(status.byteOut.toLongLong()).chopped(2)),
+                             HomeController::getFileSizeString(status.byteOut.toLongLong()).chopped(2),
+                             noData ? QStringLiteral("  (no data coming back)") : QString()),
                     Json{{"event", "status"},
                          {"duration", status.duration.toStdString()},
                          {"bytes_in", status.byteIn.toLongLong()},
-                         {"bytes_out", status.byteOut.toLongLong()}});
+                         {"bytes_out", status.byteOut.toLongLong()},
+                         {"no_data", noData}});
+    });
+    QObject::connect(home, &HomeController::noDataComingBackChanged, &context, [&] {
+        const bool noData = home->noDataComingBack();
+        m_out.print(noData ? QStringLiteral("warning: no data is coming back from the server")
+                           : QStringLiteral("data is coming back again"),
+                    Json{{"event", "no_data"}, {"active", noData}});
     });
 
     // Fires when the session should end: at once when interrupted or when the tunnel ends by
@@ -208,13 +225,37 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
         end.start(seconds * 1000);
     co_await qCoro(&end, &QTimer::timeout);
 
+    // Success is a tunnel that is up at the end and carries data back; anything else says why not.
     const bool endedByItself = home->vpnState() == VpnStage::disconnected;
+    QString reason;
+    if (!wasConnected)
+        reason = QStringLiteral("never_connected");
+    else if (endedByItself)
+        reason = QStringLiteral("ended");
+    else if (home->vpnState() != VpnStage::connected)
+        reason = QStringLiteral("not_connected_at_end");
+    else if (!home->dataCameBack() || home->noDataComingBack())
+        reason = QStringLiteral("no_data");
+    const bool dataCameBack = wasConnected && home->dataCameBack() && !home->noDataComingBack();
     if (!endedByItself) {
         home->disConnect();
         co_await waitForStage(home, VpnStage::disconnected, 10s);
     }
-    m_out.print(QStringLiteral("Disconnected"), Json{{"event", "stage"}, {"stage", "disconnected"}});
-    co_return wasConnected && !endedByItself ? ExitOk : ExitNotConnected;
+    printStage(VpnStage::disconnected);
+    const QString failure = home->failure();
+    const int exitCode = reason.isEmpty() ? ExitOk : ExitNotConnected;
+    const Json result{{"event", "result"},
+                      {"connected", wasConnected},
+                      {"data_came_back", dataCameBack},
+                      {"reason", reason.isEmpty() ? Json(nullptr) : Json(reason.toStdString())},
+                      {"failure", failure.isEmpty() ? Json(nullptr) : Json(failure.toStdString())},
+                      {"exit_code", exitCode}};
+    QString text = reason.isEmpty() ? QStringLiteral("Result: connected, data came back")
+                                    : QStringLiteral("Result: ") + reason;
+    if (!failure.isEmpty())
+        text += QStringLiteral(" (") + failure + QLatin1Char(')');
+    m_out.print(text, result);
+    co_return exitCode;
 }
 
 QCoro::Task<int> CliCommands::disconnect() {

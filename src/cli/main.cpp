@@ -29,7 +29,9 @@ const char* kCommands = R"(Commands:
   status                   show the account, mode, selection and totals
   passwordless [enable]    show or enable password-free connecting
 
-Exit codes: 0 success, 1 failure, 2 wrong usage, 3 the tunnel did not come up or ended by itself.)";
+Exit codes: 0 success (connect: the tunnel was up at the end and data came back), 1 failure,
+2 wrong usage, 3 the tunnel never came up, ended by itself, was not up at the end or carried
+nothing back (the last JSON event, "result", says which).)";
 
 QCoro::Task<int> run(CliCommands& commands, QStringList args, int seconds) {
     const QString command = args.isEmpty() ? QString() : args.takeFirst();

@@ -39,6 +39,7 @@ HomeController::HomeController(QObject* parent)
       m_psiphonRegion(Pref::psiphonRegion()), m_totalConnectionTime(Pref::totalConnectionTime()) {
     readPsiphonConfig();
     m_connectionTimer.setInterval(1000);
+    m_clock.start();
     QObject::connect(&m_connectionTimer, &QTimer::timeout, this, &HomeController::onTick);
     QObject::connect(Pref::box(), &KeyValueBox::changed, this, &HomeController::onStoreChanged);
 }
@@ -78,6 +79,8 @@ void HomeController::setVpnState(const QString& stage) {
     if (stage == m_vpnState)
         return;
     m_vpnState = stage;
+    // The watch covers one connected stretch at a time.
+    setNoDataWatchRestarted();
     emit vpnStateChanged();
 }
 
@@ -94,7 +97,20 @@ void HomeController::onStage(const QString& stage) {
 
 void HomeController::onStatus(const VpnStatusData& status) {
     m_status = status;
+    if (m_vpnState == VpnStage::connected &&
+        m_noData.onCounters(status.byteIn, status.byteOut, m_clock.elapsed())) {
+        if (m_noData.noDataComingBack())
+            qInfo().noquote() << "No data is coming back from the server.";
+        emit noDataComingBackChanged();
+    }
     emit statusChanged();
+}
+
+void HomeController::setNoDataWatchRestarted() {
+    const bool wasShown = m_noData.noDataComingBack();
+    m_noData.restart();
+    if (wasShown)
+        emit noDataComingBackChanged();
 }
 
 void HomeController::connectToVpn(const Vpn& vpn) {
@@ -115,8 +131,9 @@ QString HomeController::_withDataCiphers(QString profile) {
     for (const char* cipher : {"AES-128-CBC", "AES-256-CBC"}) {
         const QString line = QStringLiteral("cipher ") + QLatin1String(cipher);
         if (profile.contains(line) && !profile.contains(QLatin1String("data-ciphers"))) {
-            profile.replace(line, line + QStringLiteral("\n    data-ciphers '%1'\n    data-ciphers-fallback '%1'")
-                                             .arg(QLatin1String(cipher)));
+            profile.replace(line,
+                            line + QStringLiteral("\n    data-ciphers '%1'\n    data-ciphers-fallback '%1'")
+                                       .arg(QLatin1String(cipher)));
         }
     }
     return profile;
@@ -146,7 +163,9 @@ void HomeController::connect(const Vpn& vpn) {
         saveConnectedServer(vpn);
 }
 
-void HomeController::startConnectionTimer() { m_connectionTimer.start(); }
+void HomeController::startConnectionTimer() {
+    m_connectionTimer.start();
+}
 
 void HomeController::onTick() {
     ++m_totalConnectionTime;
@@ -200,6 +219,17 @@ void HomeController::saveConnectedServer(const Vpn& vpn) {
     if (recent.size() > 10)
         recent.resize(10);
     Pref::setRecentServers(recent);
+}
+
+void HomeController::_previewNoData(bool shown) {
+    if (shown == m_noData.noDataComingBack())
+        return;
+    m_noData.restart();
+    if (shown) {
+        m_noData.onCounters(QStringLiteral("0"), QStringLiteral("0"), 0);
+        m_noData.onCounters(QStringLiteral("0"), QStringLiteral("1"), NoDataWatch::quietLimitMs);
+    }
+    emit noDataComingBackChanged();
 }
 
 void HomeController::_previewConnection(const QString& stage, const std::optional<VpnStatusData>& status) {

@@ -3,10 +3,12 @@
 #include "helpers/registry.h"
 #include "models/psiphon_config.h"
 #include "models/vpn.h"
+#include "no_data_watch.h"
 #include "services/connection_selection.h"
 #include "services/vpn/vpn_backend.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 
@@ -27,6 +29,8 @@ class HomeController : public Controller, public ConnectionSelection {
     Q_PROPERTY(qint64 totalConnectionTime READ totalConnectionTime NOTIFY totalConnectionTimeChanged)
     Q_PROPERTY(QString psiphonRegion READ psiphonRegion NOTIFY psiphonRegionChanged)
     Q_PROPERTY(bool chinaModeAvailable READ chinaModeAvailable NOTIFY psiphonConfigChanged)
+    // Connected, but the received counter has stood still for 20 s while the sent one moved.
+    Q_PROPERTY(bool noDataComingBack READ noDataComingBack NOTIFY noDataComingBackChanged)
 
 public:
     explicit HomeController(QObject* parent = nullptr);
@@ -69,10 +73,17 @@ public:
     qint64 totalConnectionTime() const { return m_totalConnectionTime; }
     VpnBackend* backend() const { return m_backend.get(); }
     bool timerRunning() const { return m_connectionTimer.isActive(); }
+    bool noDataComingBack() const { return m_noData.noDataComingBack(); }
+    // Whether data came back since the tunnel last reached "connected".
+    bool dataCameBack() const { return m_noData.dataCameBack(); }
+    // Why the backend gave the latest connect up by itself; empty when it did not.
+    QString failure() const { return m_backend ? m_backend->failure() : QString(); }
 
     // Screenshots and benchmarks only: shows `stage` and `status` as if a backend had reported
     // them. No tunnel, no timer, no reports.
     void _previewConnection(const QString& stage, const std::optional<VpnStatusData>& status);
+    // Screenshots only: shows or hides the no-data warning.
+    void _previewNoData(bool shown);
 
 signals:
     void vpnChanged();
@@ -84,6 +95,7 @@ signals:
     void psiphonConfigChanged();
     // Every stage a backend reports, as it arrives (also a repeated one).
     void stageReceived(const QString& stage);
+    void noDataComingBackChanged();
 
 private:
     void onStage(const QString& stage);
@@ -93,6 +105,7 @@ private:
     // Follows writes to the store by others (a sign-out, a new configuration).
     void onStoreChanged(const QString& key);
     void readPsiphonConfig();
+    void setNoDataWatchRestarted();
     // Stops counting, stores the time and reports usage and inactivity.
     void endSession();
 
@@ -108,4 +121,6 @@ private:
     qint64 m_totalConnectionTime = 0;
     // From a connect request until the connection ends (by request or on its own).
     bool m_sessionOpen = false;
+    NoDataWatch m_noData;
+    QElapsedTimer m_clock;
 };

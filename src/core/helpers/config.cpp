@@ -30,6 +30,8 @@ constexpr SettingInfo kSettings[] = {
      "Directory of the root-owned OpenVPN copy."},
     {Setting::SudoersFile, "CORVAVPN_SUDOERS_FILE", "sudoers-file", "Sudoers drop-in for the OpenVPN copy."},
     {Setting::VpnLog, "CORVAVPN_VPN_LOG", "vpn-log", "Diagnostic log of the tunnel."},
+    {Setting::ConnectTimeLimit, "CORVAVPN_CONNECT_TIME_LIMIT", "connect-time-limit",
+     "Seconds a connect may try before it is given up."},
 };
 
 QString builtInDefault(Setting setting) {
@@ -67,6 +69,8 @@ QString builtInDefault(Setting setting) {
         return (home.isEmpty() ? QDir::tempPath() : home) +
                QStringLiteral("/Library/Application Support/corvavpn/vpn.log");
     }
+    case Setting::ConnectTimeLimit:
+        return QStringLiteral("30");
     }
     return {};
 }
@@ -115,6 +119,12 @@ void Config::applyCommandLine(const QCommandLineParser& parser) {
         if (parser.isSet(option))
             set(info.setting, parser.value(option));
     }
+}
+
+int Config::connectTimeLimitSeconds() {
+    bool ok = false;
+    const int seconds = value(Setting::ConnectTimeLimit).toInt(&ok);
+    return ok && seconds > 0 ? seconds : builtInDefault(Setting::ConnectTimeLimit).toInt();
 }
 
 QString Config::appName() {

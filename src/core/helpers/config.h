@@ -17,6 +17,7 @@ enum class Setting {
     OpenvpnInstallDir,  // CORVAVPN_OPENVPN_DIR, --openvpn-dir: where the root-owned OpenVPN copy lives
     SudoersFile,        // CORVAVPN_SUDOERS_FILE, --sudoers-file: the sudoers drop-in for that copy
     VpnLog,             // CORVAVPN_VPN_LOG, --vpn-log: the tunnel's diagnostic log
+    ConnectTimeLimit,   // CORVAVPN_CONNECT_TIME_LIMIT, --connect-time-limit: seconds a connect may try
 };
 
 // The service's addresses, the product name and the overridable settings.
@@ -35,6 +36,9 @@ public:
     static QString termsCondition() { return hostUrl() + QStringLiteral("/terms-and-condition"); }
     static QString defaultCustomerServiceUrl() { return value(Setting::CustomerServiceUrl); }
     static QString ipLookupUrl() { return value(Setting::IpLookupUrl); }
+    // Seconds a connect may try before it is given up; the default when the setting is no
+    // positive whole number.
+    static int connectTimeLimitSeconds();
 
     // The product name in the current language.
     static QString appName();

@@ -26,7 +26,8 @@ VpnStatusData sampleStatus(qint64 in, qint64 out) {
     return status;
 }
 
-const char* const kPsiphonConfig = R"({"enabled": true, "client_config": {}, "embedded_server_entries": "sample",
+const char* const kPsiphonConfig =
+    R"({"enabled": true, "client_config": {}, "embedded_server_entries": "sample",
     "servers": [{"country": "US", "country_name": "United States"}, {"country": "JP", "country_name": "Japan"},
                 {"country": "SG", "country_name": "Singapore"}]})";
 
@@ -62,4 +63,9 @@ void HomePreview::showStage(HomeController* controller, const QString& stage) {
         if (target)
             target->_previewConnection(VpnStage::connected, sampleStatus(in + 1'260'000, out + 156'000));
     });
+}
+
+void HomePreview::showNoData(HomeController* controller) {
+    if (controller)
+        controller->_previewNoData(true);
 }

@@ -21,4 +21,6 @@ public:
     // "disconnected", "connecting", "connected", ... A connected preview carries a status whose
     // counters grow once more 0.6 s later, so that the rates show.
     Q_INVOKABLE void showStage(HomeController* controller, const QString& stage);
+    // A connected preview whose tunnel brings nothing back: the warning under the stage.
+    Q_INVOKABLE void showNoData(HomeController* controller);
 };

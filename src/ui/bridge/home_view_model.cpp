@@ -39,8 +39,11 @@ void HomeViewModel::setController(HomeController* controller) {
                             &HomeController::totalConnectionTimeChanged, &HomeController::psiphonRegionChanged,
                             &HomeController::psiphonConfigChanged})
             connect(m_controller, signal, this, &HomeViewModel::refresh);
+        connect(m_controller, &HomeController::noDataComingBackChanged, this,
+                &HomeViewModel::noDataComingBackChanged);
     }
     emit controllerChanged();
+    emit noDataComingBackChanged();
     refresh();
     refreshRecentServers();
 }

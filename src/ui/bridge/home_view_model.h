@@ -27,6 +27,8 @@ class HomeViewModel : public QObject {
     // Elapsed time of the current connection, "00:00:00" before the first status.
     Q_PROPERTY(QString duration READ duration NOTIFY changed)
     Q_PROPERTY(QString regionLabel READ regionLabel NOTIFY changed)
+    // Connected, but nothing comes back from the server: the warning under the stage.
+    Q_PROPERTY(bool noDataComingBack READ noDataComingBack NOTIFY noDataComingBackChanged)
     // The selected server's country, for the world map.
     Q_PROPERTY(QString countryCode READ countryCode NOTIFY changed)
     Q_PROPERTY(bool chinaMode READ chinaMode NOTIFY changed)
@@ -57,6 +59,7 @@ public:
     const StageLook& stage() const { return m_stage; }
     QString duration() const { return m_duration; }
     QString regionLabel() const { return m_regionLabel; }
+    bool noDataComingBack() const { return m_controller && m_controller->noDataComingBack(); }
     QString countryCode() const { return m_countryCode; }
     bool chinaMode() const { return m_chinaMode; }
     bool modeSwitchShown() const { return m_modeSwitchShown; }
@@ -87,6 +90,7 @@ signals:
     void controllerChanged();
     void apisChanged();
     void changed();
+    void noDataComingBackChanged();
     void regionsChanged();
     void recentServersChanged();
 

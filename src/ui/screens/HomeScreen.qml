@@ -131,6 +131,7 @@ Item {
                         stage: model.stage
                         duration: model.duration
                         regionLabel: model.regionLabel
+                        noDataComingBack: model.noDataComingBack
                     }
 
                     HomePowerButton {

@@ -54,7 +54,14 @@ bool writeFile(const QString& path, const QByteArray& content) {
 } // namespace
 
 MacVpnBackend::MacVpnBackend(StageListener onStage, StatusListener onStatus)
-    : VpnBackend(std::move(onStage), std::move(onStatus)) {}
+    : VpnBackend(std::move(onStage), std::move(onStatus)) {
+    m_connectLimit.setSingleShot(true);
+    QObject::connect(&m_connectLimit, &QTimer::timeout, &m_lifetime, [this] {
+        if (generation == m_limitGeneration && managementSocket && !reachedConnected)
+            _giveUp(attempts.likelyCause(),
+                    QStringLiteral("not connected after %1 s").arg(Config::connectTimeLimitSeconds()));
+    });
+}
 
 QCoro::Task<> MacVpnBackend::initialize(StageListener, StatusListener) {
     co_return;
@@ -84,6 +91,10 @@ QCoro::Task<> MacVpnBackend::connect(QString config, VpnConnectOptions options) 
     authUsername = options.username;
     authPassword = options.password;
     const int n = ++generation;
+    m_connectLimit.stop();
+    attempts.reset();
+    reachedConnected = false;
+    lastFailure.clear();
     _emitStage(VpnStage::connecting);
     co_await _writeDiag(QStringLiteral("connect"), QStringLiteral("requested gen=%1 (用户发起连接)").arg(n));
 
@@ -146,6 +157,7 @@ QCoro::Task<> MacVpnBackend::connect(QString config, VpnConnectOptions options) 
 
 void MacVpnBackend::disconnect() {
     const int n = ++generation;
+    m_connectLimit.stop();
     _writeDiag(QStringLiteral("disconnect"), QStringLiteral("requested gen=%1 (用户发起断开)").arg(n));
     _stopVpn();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "openvpn_failure.h"
 #include "vpn_backend.h"
 
 #include <QCoroTask>
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 
@@ -26,6 +28,7 @@ public:
     QCoro::Task<> initialize(StageListener stage, StatusListener status) override;
     QCoro::Task<> connect(QString config, VpnConnectOptions options) override;
     void disconnect() override;
+    QString failure() const override { return lastFailure; }
 
     // Installs the root-owned copy and its sudoers rule after one administrator authorisation.
     // Shows its own notices; true when the copy is usable without a password afterwards.
@@ -57,6 +60,10 @@ private:
     void _handleLine(const QString& line);
     void _handleState(const QString& text);
     void _handleByteCount(const QString& text);
+    void _handleHold(const QString& text);
+    void _handleLog(const QString& text);
+    // Ends a connect that cannot succeed: diagnostic line, notice, then the full stop.
+    void _giveUp(OpenvpnFailure failure, const QString& why);
     static QString _durationString();
     static QString _quote(const QString& text);
     void _handleExit(QTcpSocket* connection);
@@ -67,6 +74,9 @@ private:
     // Lives as long as this backend: the context of its socket subscriptions, and what its
     // coroutines check after each suspension.
     QObject m_lifetime;
+    // Bounds how long a connect may try before it reaches CONNECTED.
+    QTimer m_connectLimit;
+    int m_limitGeneration = 0;
 
     static inline QPointer<QTcpSocket> managementSocket;
     static inline std::optional<QDateTime> connectedSince;
@@ -74,4 +84,10 @@ private:
     static inline std::optional<QString> authPassword;
     static inline QString lineBuffer;
     static inline int generation = 0;
+    // The failed attempts of the running connect, until it first reaches CONNECTED.
+    static inline OpenvpnAttempts attempts;
+    static inline bool reachedConnected = false;
+    // The hold OpenVPN announces on a new management connection is released with the first commands.
+    static inline bool initialHoldReleased = false;
+    static inline QString lastFailure;
 };

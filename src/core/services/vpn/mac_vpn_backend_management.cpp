@@ -1,10 +1,12 @@
 // The management-interface half of MacVpnBackend: attach, the dialogue, and the receive path.
 #include "mac_vpn_backend.h"
 
+#include "helpers/config.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/translations.h"
 #include "openvpn_management_port.h"
 #include "openvpn_platform.h"
+#include "vpn_diag_log.h"
 
 #include <QCoroTimer>
 #include <QTcpSocket>
@@ -81,9 +83,14 @@ QCoro::Task<> MacVpnBackend::_attachManagement(int n) {
     };
     QObject::connect(connection, &QTcpSocket::errorOccurred, &m_lifetime, onEnd);
     QObject::connect(connection, &QTcpSocket::disconnected, &m_lifetime, onEnd);
+    initialHoldReleased = true;
     _send(QStringLiteral("state on"));
+    // Log lines tell why an attempt failed; they are switched off once the tunnel is up.
+    _send(QStringLiteral("log on"));
     _send(QStringLiteral("bytecount 1"));
     _send(QStringLiteral("hold release"));
+    m_limitGeneration = n;
+    m_connectLimit.start(std::chrono::seconds(Config::connectTimeLimitSeconds()));
 }
 
 void MacVpnBackend::_send(const QString& command) {
@@ -110,6 +117,8 @@ void MacVpnBackend::_handleLine(const QString& line) {
             _send(QStringLiteral("username \"Auth\" ") + _quote(authUsername.value_or(QString())));
             _send(QStringLiteral("password \"Auth\" ") + _quote(authPassword.value_or(QString())));
         } else if (line.contains(QLatin1String("Verification Failed"))) {
+            m_connectLimit.stop();
+            lastFailure = QStringLiteral("denied");
             _emitStage(VpnStage::denied);
             disconnect();
         }
@@ -117,7 +126,59 @@ void MacVpnBackend::_handleLine(const QString& line) {
         _handleState(line.mid(7));
     } else if (line.startsWith(QLatin1String(">BYTECOUNT:"))) {
         _handleByteCount(line.mid(11));
+    } else if (line.startsWith(QLatin1String(">HOLD:"))) {
+        _handleHold(line.mid(6));
+    } else if (line.startsWith(QLatin1String(">LOG:"))) {
+        _handleLog(line.mid(5));
     }
+}
+
+void MacVpnBackend::_handleHold(const QString& text) {
+    // OpenVPN holds again after every restart of its connection and waits for ever unless
+    // released; the number is the pause it would have made itself, which keeps a dead server
+    // from being retried in a tight loop.
+    if (initialHoldReleased) {
+        initialHoldReleased = false;
+        return;
+    }
+    constexpr int longestPause = 5;
+    const int pause = std::clamp(text.section(QLatin1Char(':'), -1).trimmed().toInt(), 0, longestPause);
+    if (pause == 0) {
+        _send(QStringLiteral("hold release"));
+        return;
+    }
+    QTimer::singleShot(std::chrono::seconds(pause), &m_lifetime, [connection = managementSocket] {
+        if (connection && connection == managementSocket)
+            _send(QStringLiteral("hold release"));
+    });
+}
+
+void MacVpnBackend::_handleLog(const QString& text) {
+    if (reachedConnected)
+        return;
+    // "time,flags,message"
+    const OpenvpnFailure failure = openvpnFailureOfLog(text.section(QLatin1Char(','), 2));
+    if (failure == OpenvpnFailure::none)
+        return;
+    // A name that does not resolve is retried inside the attempt, without a restart.
+    if (failure != OpenvpnFailure::nameNotResolved) {
+        attempts.noteLog(failure);
+        return;
+    }
+    if (attempts.attemptEnded(failure))
+        _giveUp(failure, QStringLiteral("%1 attempts in a row").arg(OpenvpnAttempts::limit));
+}
+
+void MacVpnBackend::_giveUp(OpenvpnFailure failure, const QString& why) {
+    m_connectLimit.stop();
+    lastFailure = openvpnFailureName(failure);
+    const int n = ++generation;
+    VpnDiagLog::append(QStringLiteral("connect"),
+                       QStringLiteral("gave up gen=%1: %2, %3 → 停止 openvpn").arg(n).arg(lastFailure, why));
+    MyDialogs::error(AppTranslations::text(openvpnFailureNoticeKey(failure)));
+    // Lines still buffered belong to the connection being stopped.
+    lineBuffer.clear();
+    _stopVpn();
 }
 
 void MacVpnBackend::_handleState(const QString& text) {
@@ -135,8 +196,17 @@ void MacVpnBackend::_handleState(const QString& text) {
         _emitStage(VpnStage::assignIp);
     } else if (state == QLatin1String("CONNECTED")) {
         connectedSince = QDateTime::currentDateTime();
+        if (!reachedConnected) {
+            reachedConnected = true;
+            m_connectLimit.stop();
+            _send(QStringLiteral("log off"));
+        }
         _emitStage(VpnStage::connected);
     } else if (state == QLatin1String("RECONNECTING")) {
+        if (!reachedConnected && attempts.attemptEnded(openvpnFailureOfReason(fields.value(2)))) {
+            _giveUp(attempts.last(), QStringLiteral("%1 attempts in a row").arg(OpenvpnAttempts::limit));
+            return;
+        }
         _emitStage(VpnStage::reconnect);
     } else if (state == QLatin1String("EXITING")) {
         _emitStage(VpnStage::disconnected);
@@ -181,6 +251,8 @@ QString MacVpnBackend::_quote(const QString& text) {
 }
 
 void MacVpnBackend::_handleExit(QTcpSocket* connection) {
+    if (connection == managementSocket)
+        m_connectLimit.stop();
     _emitStage(VpnStage::disconnected);
     _release(connection);
 }

@@ -78,6 +78,9 @@ public:
     virtual void disconnect() = 0;
     // Called before the controller replaces this backend: stop timers, drop subscriptions.
     virtual void shutdown() {}
+    // Why the latest connect was given up by the backend itself ("certificate", "no_answer",
+    // "denied", ...); empty when it was not.
+    virtual QString failure() const { return QString(); }
 
 protected:
     void emitStage(const QString& stage) const {

@@ -8,6 +8,7 @@ Item {
     property string route: ""
     property string stage: "disconnected"
     property bool chinaMode: false
+    property bool noData: false
 
     HomePreview {
         id: sample
@@ -28,5 +29,7 @@ Item {
         const controller = Registry.homeController(route)
         main.active = true
         sample.showStage(controller, stage)
+        if (noData)
+            sample.showNoData(controller)
     }
 }

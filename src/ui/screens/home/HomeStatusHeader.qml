@@ -1,14 +1,15 @@
 import QtQuick
 import Corva
 
-// The stage pill, the elapsed time in large digits and, while a connection is under way, the
-// region it leads to.
+// The stage pill, a warning under it while a connected tunnel brings nothing back, the elapsed
+// time in large digits and, while a connection is under way, the region it leads to.
 Column {
     id: header
 
     property var stage: ({})
     property string duration: "00:00:00"
     property string regionLabel: ""
+    property bool noDataComingBack: false
 
     spacing: 6
 
@@ -48,6 +49,31 @@ Column {
                 font.letterSpacing: 0.8
                 Accessible.ignored: true
             }
+        }
+    }
+
+    Row {
+        objectName: "noDataWarning"
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 4
+        visible: header.noDataComingBack
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: warningText.text
+
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "warning_amber"
+            size: 16
+            color: AppTheme.warning
+        }
+        Text {
+            id: warningText
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("no_data_coming_back")
+            color: AppTheme.warning
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            Accessible.ignored: true
         }
     }
 
