@@ -169,7 +169,93 @@ CORVA_TESTNET_PROFILE_SILENT=$d/client-silent.ovpn
 CORVA_TESTNET_PROFILE_CHACHA=$d/client-chacha.ovpn
 CORVA_TESTNET_CREDENTIALS=$d/credentials
 ENV
+  up_state_servers "$d"
 }
+
+# ---- Servers for the tunnel-state tests --------------------------------------------------------
+# A restartable server (UDP 1198, tunnel 198.18.1.96/27, gateway 198.18.1.97) with a management
+# interface on the server namespace's 127.0.0.1:7505; a quiet server (UDP 1197, tunnel
+# 198.18.1.64/27, gateway 198.18.1.65) without keepalive pings; a client profile that trusts
+# another CA. DIR/tunnelctl.sh steers them from the client namespace:
+#   tunnelctl.sh restart-client   the restartable server restarts the client's connection
+#   tunnelctl.sh stop | start     stop or start the restartable server
+#   tunnelctl.sh block | unblock  the server namespace drops or sends again what goes to the client
+RESTART_PORT=1198
+RESTART_GATEWAY=198.18.1.97
+QUIET_PORT=1197
+QUIET_GATEWAY=198.18.1.65
+SERVER_MGMT_PORT=7505
+
+derive_server_config() {
+  local d="$1" name="$2" port="$3" subnet="$4"
+  sed -e "s/^port .*/port $port/" -e "s/^server .*/server $subnet 255.255.255.224/" \
+      -e "s#server-udp\.#server-$name.#g" "$d/server-udp.conf" > "$d/server-$name.conf"
+}
+
+up_state_servers() {
+  local d="$1"
+  derive_server_config "$d" restartable "$RESTART_PORT" 198.18.1.96
+  echo "management 127.0.0.1 $SERVER_MGMT_PORT" >> "$d/server-restartable.conf"
+  derive_server_config "$d" quiet "$QUIET_PORT" 198.18.1.64
+  sed -i '/^keepalive/d' "$d/server-quiet.conf"
+  for name in restartable quiet; do
+    ip netns exec "$SRV_NS" openvpn --config "$d/server-$name.conf" </dev/null >/dev/null 2>&1 &
+  done
+
+  write_client_profile "$d" client-restartable.ovpn udp "$RESTART_PORT"
+  write_client_profile "$d" client-quiet.ovpn udp "$QUIET_PORT"
+  mkdir -p "$d/foreign"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$d/foreign/ca.key" \
+    -out "$d/foreign/ca.crt" -days 2 -subj "/CN=corva-foreign-ca" 2>/dev/null
+  sed -e '/^<ca>$/,/^<\/ca>$/d' "$d/client-udp.ovpn" > "$d/client-foreign.ovpn"
+  { echo "<ca>"; cat "$d/foreign/ca.crt"; echo "</ca>"; } >> "$d/client-foreign.ovpn"
+
+  cat > "$d/tunnelctl.sh" <<CTL
+#!/usr/bin/env bash
+set -euo pipefail
+srv() { ip netns exec "$SRV_NS" "\$@"; }
+started() { grep -q "Initialization Sequence Completed" "$d/server-restartable.log" 2>/dev/null; }
+case "\${1:-}" in
+  restart-client)
+    srv bash -c 'exec 3<>/dev/tcp/127.0.0.1/$SERVER_MGMT_PORT; echo "kill alice" >&3; sleep 0.3; echo quit >&3' ;;
+  stop)
+    kill "\$(cat "$d/server-restartable.pid")"
+    for _ in \$(seq 100); do srv ss -lun | grep -q ":$RESTART_PORT " || exit 0; sleep 0.05; done
+    exit 1 ;;
+  start)
+    rm -f "$d/server-restartable.log"
+    srv openvpn --config "$d/server-restartable.conf" --daemon
+    for _ in \$(seq 200); do started && exit 0; sleep 0.05; done
+    exit 1 ;;
+  block) srv ip route add blackhole $CLIENT_ADDR/32 ;;
+  unblock) srv ip route del blackhole $CLIENT_ADDR/32 2>/dev/null || true ;;
+  *) echo "usage: tunnelctl.sh restart-client|stop|start|block|unblock" >&2; exit 2 ;;
+esac
+CTL
+  chmod 700 "$d/tunnelctl.sh"
+
+  local deadline=$((SECONDS + 10))
+  until grep -q "Initialization Sequence Completed" "$d/server-restartable.log" 2>/dev/null &&
+        grep -q "Initialization Sequence Completed" "$d/server-quiet.log" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || die "the state-test servers did not come up"
+    sleep 0.05
+  done
+
+  cat >> "$d/testnet.env" <<ENV
+CORVA_TESTNET_PROFILE_RESTARTABLE=$d/client-restartable.ovpn
+CORVA_TESTNET_RESTARTABLE_GATEWAY=$RESTART_GATEWAY
+CORVA_TESTNET_PROFILE_QUIET=$d/client-quiet.ovpn
+CORVA_TESTNET_QUIET_GATEWAY=$QUIET_GATEWAY
+CORVA_TESTNET_PROFILE_FOREIGN_CA=$d/client-foreign.ovpn
+CORVA_TESTNET_CTL=$d/tunnelctl.sh
+ENV
+}
+
+down_state_servers() {
+  local d="$1"
+  rm -rf "$d/foreign" "$d/tunnelctl.sh"
+}
+# ------------------------------------------------------------------------------------------------
 
 kill_namespace_processes() {
   local ns="$1" pids
@@ -195,6 +281,7 @@ down() {
     ip netns del "$ns" 2>/dev/null || true
   done
   wait 2>/dev/null || true
+  down_state_servers "$d"
   rm -f "$d"/{ca,server}.{key,crt} "$d"/server.{csr,ext} "$d"/ca.srl "$d"/ta.key "$d"/credentials \
         "$d"/check-user.sh "$d"/server-*.{conf,pid,log} "$d"/client-*.ovpn "$d"/testnet.env
 }

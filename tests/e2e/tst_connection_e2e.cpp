@@ -49,6 +49,25 @@ class TestConnectionE2e : public QObject {
         return vpn;
     }
 
+    Vpn quietServer() const {
+        Vpn vpn = testServer(m_password);
+        vpn.id = QStringLiteral("903");
+        vpn.serverAddress = readText(qEnvironmentVariable("CORVA_TESTNET_PROFILE_QUIET"));
+        return vpn;
+    }
+
+    static int tunnelCtl(const QString& command) {
+        return QProcess::execute(QStringLiteral("bash"),
+                                 {qEnvironmentVariable("CORVA_TESTNET_CTL"), command});
+    }
+
+    // Pings through the quiet server's tunnel for at most `seconds`, so that the sent counter moves.
+    static void startPinging(QProcess& ping, int seconds) {
+        ping.start(QStringLiteral("ping"),
+                   {QStringLiteral("-i"), QStringLiteral("0.5"), QStringLiteral("-w"),
+                    QString::number(seconds), qEnvironmentVariable("CORVA_TESTNET_QUIET_GATEWAY")});
+    }
+
     CliRun cli(const QStringList& arguments, const QByteArray& input = {}, int timeoutMs = 60000) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -100,6 +119,7 @@ private slots:
     }
 
     void cleanup() {
+        tunnelCtl(QStringLiteral("unblock"));
         killOpenvpnProcesses();
         QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 5000);
     }
@@ -155,6 +175,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(m_standIn.requests("save-data").size()), 1, 5000);
     }
 
+    // A tunnel that is up but brings nothing back: the warning within 25 s, gone once data arrives.
+    void noDataComingBackIsShownAndCleared() {
+        m_standIn.reset();
+        HomeController home;
+        QSignalSpy warnings(&home, &HomeController::noDataComingBackChanged);
+        home.init();
+        QCoro::waitFor(home.connectToVpn(quietServer()));
+        QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), QString("connected"), 30000);
+        QCOMPARE(tunnelCtl(QStringLiteral("block")), 0);
+        QProcess ping;
+        startPinging(ping, 40);
+        QTRY_VERIFY_WITH_TIMEOUT(home.noDataComingBack(), 25000);
+        QCOMPARE(home.vpnState(), QString("connected"));
+        QCOMPARE(warnings.size(), 1);
+
+        QCOMPARE(tunnelCtl(QStringLiteral("unblock")), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!home.noDataComingBack(), 5000);
+        QVERIFY(home.dataCameBack());
+        QCOMPARE(warnings.size(), 2);
+        ping.kill();
+        ping.waitForFinished(5000);
+        home.disConnect();
+        QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 10000);
+    }
+
     void commandLineClientEndToEnd() {
         m_standIn.reset();
         Json catalogue = Json::array();
@@ -163,6 +208,9 @@ private slots:
         refused["id"] = "902";
         refused["country_code"] = "US";
         catalogue.push_back(refused);
+        Json quiet = quietServer().toJson();
+        quiet["country_code"] = "SG";
+        catalogue.push_back(quiet);
         QVERIFY(m_standIn.setData("servers", catalogue));
         AuthService auth;
         QVERIFY(
@@ -175,19 +223,42 @@ private slots:
         QVERIFY(servers.out.contains("\"country_code\":\"JP\""));
         QVERIFY(!servers.out.contains(m_password));
 
-        const CliRun connected = cli({"connect", "--seconds", "4", "--json"});
+        // The servers ping every 2 s: data comes back within the run.
+        const CliRun connected = cli({"connect", "--seconds", "6", "--json"});
         QVERIFY2(connected.exitCode == 0, qPrintable(connected.out + connected.err));
         QVERIFY2(connected.out.contains("{\"event\":\"stage\",\"stage\":\"connected\"}"),
                  qPrintable(connected.out));
         QVERIFY(connected.out.contains("\"bytes_in\":"));
-        QVERIFY(!connected.out.contains(
-            "\"bytes_in\":0,\"bytes_out\":0}\n{\"event\":\"stage\",\"stage\":\"disconnected\"}"));
+        QVERIFY(connected.out.contains("\"no_data\":false"));
+        QCOMPARE(connected.out.count("\"stage\":\"disconnected\""), 1);
+        QVERIFY2(connected.out.trimmed().endsWith(
+                     "{\"event\":\"result\",\"connected\":true,\"data_came_back\":true,"
+                     "\"reason\":null,\"failure\":null,\"exit_code\":0}"),
+                 qPrintable(connected.out));
+        QCOMPARE(openvpnProcessCount(), 0);
+
+        // Connected, but nothing comes back: exit code 3 with the reason.
+        QCOMPARE(cli({"select", "903"}).exitCode, 0);
+        QCOMPARE(tunnelCtl(QStringLiteral("block")), 0);
+        QProcess ping;
+        startPinging(ping, 45);
+        const CliRun carriedNothing = cli({"connect", "--seconds", "26", "--json"});
+        ping.kill();
+        ping.waitForFinished(5000);
+        QCOMPARE(tunnelCtl(QStringLiteral("unblock")), 0);
+        QVERIFY2(carriedNothing.exitCode == 3, qPrintable(carriedNothing.out + carriedNothing.err));
+        QVERIFY(carriedNothing.out.contains("{\"event\":\"no_data\",\"active\":true}"));
+        QVERIFY(carriedNothing.out.contains("\"no_data\":true"));
+        QVERIFY2(carriedNothing.out.contains("\"data_came_back\":false,\"reason\":\"no_data\""),
+                 qPrintable(carriedNothing.out));
         QCOMPARE(openvpnProcessCount(), 0);
 
         QCOMPARE(cli({"select", "902"}).exitCode, 0);
         const CliRun denied = cli({"connect", "--seconds", "20"});
         QCOMPARE(denied.exitCode, 3);
         QVERIFY(denied.out.contains("stage: denied"));
+        QVERIFY2(denied.out.contains("Result: never_connected (denied)"), qPrintable(denied.out));
+        QCOMPARE(denied.out.count("stage: disconnected"), 1);
         QCOMPARE(openvpnProcessCount(), 0);
 
         QCOMPARE(cli({"mode", "sideways"}).exitCode, 2);

@@ -10,6 +10,7 @@
 #include "tunnel_test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -310,6 +311,70 @@ private slots:
         QVERIFY(m_stages.last() != VpnStage::disconnected);
         QCOMPARE(openvpnProcesses().size(), 1);
         disconnectAndCheck(*backend);
+    }
+
+    int tunnelCtl(const QString& command) {
+        return runCommand(QStringLiteral("bash"), {testnet("CORVA_TESTNET_CTL"), command});
+    }
+
+    // OpenVPN restarts its connection and asks for the hold to be released again; the tunnel
+    // comes back and carries traffic.
+    void tunnelComesBackAfterARestart_data() {
+        QTest::addColumn<bool>("serverStopsAndStarts");
+        QTest::newRow("server restarts the client") << false;
+        QTest::newRow("server stopped and started again") << true;
+    }
+    void tunnelComesBackAfterARestart() {
+        QFETCH(bool, serverStopsAndStarts);
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_RESTARTABLE"), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        QCOMPARE(pingGateway("CORVA_TESTNET_RESTARTABLE_GATEWAY"), 0);
+        m_stages.clear();
+
+        if (serverStopsAndStarts) {
+            QCOMPARE(tunnelCtl(QStringLiteral("stop")), 0);
+            QTest::qWait(1000);
+            QCOMPARE(tunnelCtl(QStringLiteral("start")), 0);
+        } else {
+            QCOMPARE(tunnelCtl(QStringLiteral("restart-client")), 0);
+        }
+        // The client notices a vanished server after its ping-restart time (10 s).
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::reconnect), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_stages.indexOf(VpnStage::connected) > m_stages.indexOf(VpnStage::reconnect), 20000);
+        QCOMPARE(m_stages.last(), VpnStage::connected);
+        QCOMPARE(pingGateway("CORVA_TESTNET_RESTARTABLE_GATEWAY"), 0);
+        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(openvpnProcesses().size(), 1);
+        disconnectAndCheck(*backend);
+    }
+
+    void untrustedServerIsGivenUp() {
+        auto backend = newBackend();
+        QElapsedTimer clock;
+        clock.start();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_FOREIGN_CA"), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 35000);
+        QVERIFY(clock.elapsed() < 35000);
+        QVERIFY(!m_stages.contains(VpnStage::connected));
+        QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_failure_certificate"))});
+        QCOMPARE(backend->failure(), QStringLiteral("certificate"));
+        QVERIFY(diagLog().contains(QLatin1String("certificate, 3 attempts in a row")));
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
+    }
+
+    void silentServerIsGivenUpAtTheTimeLimit() {
+        Config::set(Setting::ConnectTimeLimit, QStringLiteral("4"));
+        auto backend = newBackend();
+        backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), {m_username, m_password});
+        QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 15000);
+        Config::set(Setting::ConnectTimeLimit, QStringLiteral("30"));
+        QVERIFY(!m_stages.contains(VpnStage::connected));
+        QCOMPARE(m_notices.size(), 1);
+        QVERIFY(diagLog().contains(QLatin1String("not connected after 4 s")));
+        QVERIFY(!backend->failure().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
     }
 
     void secondConnectSupersedesFirst_data() {

@@ -3,6 +3,7 @@
 // 127.0.0.1:15768 is its own and the detached sudo children it causes are reaped with it.
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
+#include "helpers/translations.h"
 #include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
 #include "services/vpn/vpn_diag_log.h"
@@ -114,6 +115,11 @@ QString lastDiagLine() {
         return {};
     const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last();
+}
+
+QString readDiag() {
+    QFile log(VpnDiagLog::path());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 } // namespace
@@ -229,8 +235,8 @@ private slots:
         auto backend = newBackend();
         backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
-        QCOMPARE(m_server.received.mid(m_server.received.indexOf(QLatin1String("state on")), 3),
-                 (QStringList{"state on", "bytecount 1", "hold release"}));
+        QCOMPARE(m_server.received.mid(m_server.received.indexOf(QLatin1String("state on")), 4),
+                 (QStringList{"state on", "log on", "bytecount 1", "hold release"}));
 
         for (const QByteArray& chunk : chunks) {
             if (chunk.startsWith("@wait:")) {
@@ -295,6 +301,130 @@ private slots:
         QCOMPARE(m_server.received.value(at + 1), passwordLine);
         QCOMPARE(m_server.received.last(), passwordLine);
 
+        backend->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+    }
+
+    void everyLaterHoldIsReleasedOnce() {
+        QVERIFY(m_server.start());
+        auto backend = newBackend();
+        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
+        const auto releases = [this] { return m_server.received.count(QStringLiteral("hold release")); };
+        // The hold announced on attaching was released with the first commands.
+        QTest::qWait(200);
+        QCOMPARE(releases(), 1);
+        m_server.send(">STATE:1,CONNECTED,SUCCESS,,,,,\n");
+        for (int restart = 2; restart <= 3; ++restart) {
+            m_server.send(">STATE:1,RECONNECTING,server-pushed-connection-reset,,,,,\n"
+                          ">HOLD:Waiting for hold release:0\n");
+            QTRY_COMPARE_WITH_TIMEOUT(releases(), restart, 5000);
+            QTest::qWait(200);
+            QCOMPARE(releases(), restart);
+        }
+        // A pause named by OpenVPN is kept before the release.
+        m_server.send(">HOLD:Waiting for hold release:1\n");
+        QTest::qWait(500);
+        QCOMPARE(releases(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(releases(), 4, 3000);
+        QCOMPARE(m_stages.count(VpnStage::reconnect), 2);
+        QVERIFY(m_notices.isEmpty());
+
+        backend->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+    }
+
+    void failingAttemptsEndTheConnect_data() {
+        QTest::addColumn<QByteArray>("attempt"); // the lines of one failed attempt
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("noticeKey"); // empty: the connect goes on
+        QTest::addColumn<QString>("failure");
+
+        const QByteArray certificate =
+            ">LOG:1,N,VERIFY ERROR: depth=1, error=self-signed certificate in "
+            "certificate chain: CN=ca\n>LOG:1,N,TLS Error: TLS handshake failed\n"
+            ">STATE:1,RECONNECTING,tls-error,,,,,\n>HOLD:Waiting for hold release:0\n";
+        const QByteArray refused =
+            ">LOG:1,N,TCP: connect to [AF_INET]198.18.0.1:1196 failed: Connection refused\n"
+            ">STATE:1,RECONNECTING,connection-failed,,,,,\n>HOLD:Waiting for hold release:0\n";
+        QTest::newRow("certificate, three times") << certificate << 3 << "vpn_failure_certificate"
+                                                  << "certificate";
+        QTest::newRow("certificate, twice") << certificate << 2 << ""
+                                            << "";
+        QTest::newRow("connection refused, three times") << refused << 3 << "vpn_failure_refused"
+                                                         << "refused";
+        QTest::newRow("TLS error without a log line")
+            << QByteArray(">STATE:1,RECONNECTING,tls-error,,,,,\n") << 3 << "vpn_failure_tls"
+            << "tls";
+        QTest::newRow("name that does not resolve")
+            << QByteArray(
+                   ">LOG:1,N,RESOLVE: Cannot resolve host address: x.invalid:1194 (Name or service not "
+                   "known)\n")
+            << 3 << "vpn_failure_name"
+            << "name_not_resolved";
+        QTest::newRow("ping restarts are no failure")
+            << QByteArray(">STATE:1,RECONNECTING,ping-restart,,,,,\n") << 4 << ""
+            << "";
+        QTest::newRow("different failures in turn") << (certificate + refused) << 2 << ""
+                                                    << "";
+    }
+    void failingAttemptsEndTheConnect() {
+        QFETCH(QByteArray, attempt);
+        QFETCH(int, attempts);
+        QFETCH(QString, noticeKey);
+        QFETCH(QString, failure);
+
+        QVERIFY(m_server.start());
+        auto backend = newBackend();
+        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
+        for (int i = 0; i < attempts; ++i)
+            m_server.send(attempt);
+        if (noticeKey.isEmpty()) {
+            QTest::qWait(500);
+            QVERIFY(m_notices.isEmpty());
+            QVERIFY(m_server.listening());
+            QVERIFY(backend->failure().isEmpty());
+            backend->disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+        QCOMPARE(m_notices, QStringList{AppTranslations::text(noticeKey)});
+        QCOMPARE(backend->failure(), failure);
+        QVERIFY(!m_server.listening());
+        QVERIFY(!m_stages.contains(VpnStage::connected));
+        QVERIFY(readDiag().contains(QStringLiteral(": %1, 3 attempts in a row").arg(failure)));
+    }
+
+    void connectTimeLimitEndsAConnectThatNeverArrives() {
+        Config::set(Setting::ConnectTimeLimit, QStringLiteral("2"));
+        QVERIFY(m_server.start());
+        auto backend = newBackend();
+        QElapsedTimer clock;
+        clock.start();
+        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
+        m_server.send(">STATE:1,WAIT,,,,,,\n");
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 8000);
+        Config::set(Setting::ConnectTimeLimit, QStringLiteral("30"));
+        QVERIFY(clock.elapsed() >= 2000);
+        QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_failure_no_answer"))});
+        QCOMPARE(backend->failure(), QStringLiteral("no_answer"));
+        QVERIFY(readDiag().contains(QLatin1String("no_answer, not connected after 2 s")));
+
+        // Once connected, the limit is over.
+        Config::set(Setting::ConnectTimeLimit, QStringLiteral("1"));
+        QVERIFY(m_server.start());
+        backend = newBackend();
+        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
+        m_server.send(">STATE:1,CONNECTED,SUCCESS,,,,,\n");
+        QTest::qWait(1800);
+        Config::set(Setting::ConnectTimeLimit, QStringLiteral("30"));
+        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(m_stages.last(), VpnStage::connected);
+        QVERIFY(m_server.received.contains(QStringLiteral("log off")));
         backend->disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
     }
