@@ -178,7 +178,7 @@ ENV
 # 198.18.1.64/27, gateway 198.18.1.65) without keepalive pings; a client profile that trusts
 # another CA. DIR/tunnelctl.sh steers them from the client namespace:
 #   tunnelctl.sh restart-client   the restartable server restarts the client's connection
-#   tunnelctl.sh stop | start     stop or start the restartable server
+#   tunnelctl.sh restart-server   the restartable server stops and starts again, forgetting clients
 #   tunnelctl.sh block | unblock  the server namespace drops or sends again what goes to the client
 RESTART_PORT=1198
 RESTART_GATEWAY=198.18.1.97
@@ -214,22 +214,22 @@ up_state_servers() {
 #!/usr/bin/env bash
 set -euo pipefail
 srv() { ip netns exec "$SRV_NS" "\$@"; }
-started() { grep -q "Initialization Sequence Completed" "$d/server-restartable.log" 2>/dev/null; }
+# Over the server's management interface: its PID belongs to another PID namespace.
+manage() { srv bash -c "exec 3<>/dev/tcp/127.0.0.1/$SERVER_MGMT_PORT; echo '\$1' >&3; sleep 0.3; echo quit >&3 2>/dev/null || true"; }
 case "\${1:-}" in
-  restart-client)
-    srv bash -c 'exec 3<>/dev/tcp/127.0.0.1/$SERVER_MGMT_PORT; echo "kill alice" >&3; sleep 0.3; echo quit >&3' ;;
-  stop)
-    kill "\$(cat "$d/server-restartable.pid")"
-    for _ in \$(seq 100); do srv ss -lun | grep -q ":$RESTART_PORT " || exit 0; sleep 0.05; done
-    exit 1 ;;
-  start)
-    rm -f "$d/server-restartable.log"
-    srv openvpn --config "$d/server-restartable.conf" --daemon
-    for _ in \$(seq 200); do started && exit 0; sleep 0.05; done
+  restart-client) manage "kill alice" ;;
+  restart-server)
+    # SIGHUP: the server closes everything and starts again in the same process, forgetting its
+    # clients, as a server that was stopped and started again.
+    manage "signal SIGHUP"
+    for _ in \$(seq 200); do
+      [ "\$(grep -c "Initialization Sequence Completed" "$d/server-restartable.log")" -ge 2 ] && exit 0
+      sleep 0.05
+    done
     exit 1 ;;
   block) srv ip route add blackhole $CLIENT_ADDR/32 ;;
   unblock) srv ip route del blackhole $CLIENT_ADDR/32 2>/dev/null || true ;;
-  *) echo "usage: tunnelctl.sh restart-client|stop|start|block|unblock" >&2; exit 2 ;;
+  *) echo "usage: tunnelctl.sh restart-client|restart-server|block|unblock" >&2; exit 2 ;;
 esac
 CTL
   chmod 700 "$d/tunnelctl.sh"

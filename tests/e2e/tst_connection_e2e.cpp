@@ -239,12 +239,20 @@ private slots:
 
         // Connected, but nothing comes back: exit code 3 with the reason.
         QCOMPARE(cli({"select", "903"}).exitCode, 0);
-        QCOMPARE(tunnelCtl(QStringLiteral("block")), 0);
+        // The server's replies stop once the tunnel has its address, that is once it is set up.
+        QProcess blocker;
+        blocker.start(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"),
+             QStringLiteral("for i in $(seq 600); do ip -4 addr show | grep -q 'inet 198.18.1.6[6-9]/' && "
+                            "exec bash \"$CORVA_TESTNET_CTL\" block; sleep 0.05; done; exit 1")});
         QProcess ping;
         startPinging(ping, 45);
         const CliRun carriedNothing = cli({"connect", "--seconds", "26", "--json"});
         ping.kill();
         ping.waitForFinished(5000);
+        QVERIFY(blocker.waitForFinished(5000));
+        QCOMPARE(blocker.exitCode(), 0);
         QCOMPARE(tunnelCtl(QStringLiteral("unblock")), 0);
         QVERIFY2(carriedNothing.exitCode == 3, qPrintable(carriedNothing.out + carriedNothing.err));
         QVERIFY(carriedNothing.out.contains("{\"event\":\"no_data\",\"active\":true}"));

@@ -332,13 +332,10 @@ private slots:
         QCOMPARE(pingGateway("CORVA_TESTNET_RESTARTABLE_GATEWAY"), 0);
         m_stages.clear();
 
-        if (serverStopsAndStarts) {
-            QCOMPARE(tunnelCtl(QStringLiteral("stop")), 0);
-            QTest::qWait(1000);
-            QCOMPARE(tunnelCtl(QStringLiteral("start")), 0);
-        } else {
-            QCOMPARE(tunnelCtl(QStringLiteral("restart-client")), 0);
-        }
+        m_notices.clear();
+        QCOMPARE(tunnelCtl(serverStopsAndStarts ? QStringLiteral("restart-server")
+                                                : QStringLiteral("restart-client")),
+                 0);
         // The client notices a vanished server after its ping-restart time (10 s).
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::reconnect), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(
