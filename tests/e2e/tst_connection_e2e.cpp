@@ -181,7 +181,7 @@ private slots:
         HomeController home;
         QSignalSpy warnings(&home, &HomeController::noDataComingBackChanged);
         home.init();
-        QCoro::waitFor(home.connectToVpn(quietServer()));
+        home.connectToVpn(quietServer());
         QTRY_COMPARE_WITH_TIMEOUT(home.vpnState(), QString("connected"), 30000);
         QCOMPARE(tunnelCtl(QStringLiteral("block")), 0);
         QProcess ping;
