@@ -115,8 +115,9 @@ QString HomeController::_withDataCiphers(QString profile) {
     for (const char* cipher : {"AES-128-CBC", "AES-256-CBC"}) {
         const QString line = QStringLiteral("cipher ") + QLatin1String(cipher);
         if (profile.contains(line) && !profile.contains(QLatin1String("data-ciphers"))) {
-            profile.replace(line, line + QStringLiteral("\n    data-ciphers '%1'\n    data-ciphers-fallback '%1'")
-                                             .arg(QLatin1String(cipher)));
+            profile.replace(line,
+                            line + QStringLiteral("\n    data-ciphers '%1'\n    data-ciphers-fallback '%1'")
+                                       .arg(QLatin1String(cipher)));
         }
     }
     return profile;
@@ -124,6 +125,7 @@ QString HomeController::_withDataCiphers(QString profile) {
 
 void HomeController::connect(const Vpn& vpn) {
     QPointer<HomeController> self(this);
+    emit connectRequested();
     m_sessionOpen = true;
     VpnConnectOptions options;
     QString profile;
@@ -146,7 +148,9 @@ void HomeController::connect(const Vpn& vpn) {
         saveConnectedServer(vpn);
 }
 
-void HomeController::startConnectionTimer() { m_connectionTimer.start(); }
+void HomeController::startConnectionTimer() {
+    m_connectionTimer.start();
+}
 
 void HomeController::onTick() {
     ++m_totalConnectionTime;
@@ -174,6 +178,7 @@ void HomeController::endSession() {
 }
 
 void HomeController::disConnect() {
+    emit disconnectRequested();
     qInfo().noquote() << "Disconnecting VPN and canceling the timer.";
     endSession();
     if (m_backend)
