@@ -6,6 +6,7 @@
 #include "autostart.h"
 #include "helpers/config.h"
 #include "helpers/pref.h"
+#include "helpers/program_log.h"
 #include "helpers/single_instance.h"
 #include "helpers/translations.h"
 #include "platform.h"
@@ -134,6 +135,8 @@ int main(int argc, char* argv[]) {
         SystemTheme::force(screenshot->dark);
     }
     AppTranslations::setLocale(Pref::lan());
+    if (desktopSession)
+        ProgramLog::install();
     installPlatformServices();
     // A screenshot may show any screen; a normal start shows the splash first.
     if (screenshot)

@@ -2,6 +2,7 @@
 
 #include "controllers/home_controller.h"
 #include "helpers/country.h"
+#include "helpers/diagnostics_report.h"
 #include "helpers/pref.h"
 #include "services/api_services.h"
 #include "services/auth_services.h"
@@ -10,6 +11,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -32,8 +34,8 @@ Json serverRecord(const Vpn& vpn) {
 
 QString serverLine(const Vpn& vpn) {
     return QStringLiteral("%1  %2 %3  %4  %5")
-        .arg(vpn.id, vpn.countryCode.toUpper(), countryDisplayName(vpn.countryCode, vpn.countryNames), vpn.serverIp,
-             vpn.serverType);
+        .arg(vpn.id, vpn.countryCode.toUpper(), countryDisplayName(vpn.countryCode, vpn.countryNames),
+             vpn.serverIp, vpn.serverType);
 }
 
 // Waits for `stage` from the backend, at most `limit`; false on time-out.
@@ -89,7 +91,8 @@ QCoro::Task<int> CliCommands::servers() {
     const VpnList usable = m_api._usable(m_api.servers());
     RegionCounts counts;
     for (const Vpn& vpn : usable) {
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == vpn.countryCode; });
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const auto& e) { return e.first == vpn.countryCode; });
         if (it == counts.end())
             counts.append({vpn.countryCode, 1});
         else
@@ -106,10 +109,12 @@ QCoro::Task<int> CliCommands::servers() {
                 continue;
             name = countryDisplayName(vpn.countryCode, vpn.countryNames);
             list.push_back(serverRecord(vpn));
-            lines += QStringLiteral("    %1  %2  %3  %4\n").arg(vpn.id, vpn.serverIp, vpn.serverType, vpn.city);
+            lines +=
+                QStringLiteral("    %1  %2  %3  %4\n").arg(vpn.id, vpn.serverIp, vpn.serverType, vpn.city);
         }
         text += QStringLiteral("%1  %2 (%3)\n").arg(code, name).arg(list.size()) + lines;
-        groups.push_back(Json{{"country_code", code.toStdString()}, {"country", name.toStdString()}, {"servers", list}});
+        groups.push_back(
+            Json{{"country_code", code.toStdString()}, {"country", name.toStdString()}, {"servers", list}});
     }
     m_out.print(text.trimmed(), groups);
     co_return ExitOk;
@@ -165,14 +170,16 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
     if (home->vpnMode() == VpnMode::china && !home->chinaModeAvailable())
         co_await m_api.loadPsiphonConfig();
     if (home->vpnMode() == VpnMode::international)
-        m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn), Json{{"event", "server"}, {"server", serverRecord(vpn)}});
+        m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn),
+                    Json{{"event", "server"}, {"server", serverRecord(vpn)}});
 
     bool wasConnected = false;
     QString lastDuration;
     QObject context;
     QObject::connect(home, &HomeController::stageReceived, &context, [&](const QString& stage) {
         wasConnected = wasConnected || stage == VpnStage::connected;
-        m_out.print(QStringLiteral("stage: ") + stage, Json{{"event", "stage"}, {"stage", stage.toStdString()}});
+        m_out.print(QStringLiteral("stage: ") + stage,
+                    Json{{"event", "stage"}, {"stage", stage.toStdString()}});
     });
     QObject::connect(home, &HomeController::statusChanged, &context, [&] {
         if (!home->hasStatus() || home->status()->duration == lastDuration)
@@ -180,7 +187,8 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
         const VpnStatusData status = *home->status();
         lastDuration = status.duration;
         m_out.print(QStringLiteral("%1  down %2  up %3")
-                        .arg(status.duration, HomeController::getFileSizeString(status.byteIn.toLongLong()).chopped(2),
+                        .arg(status.duration,
+                             HomeController::getFileSizeString(status.byteIn.toLongLong()).chopped(2),
                              HomeController::getFileSizeString(status.byteOut.toLongLong()).chopped(2)),
                     Json{{"event", "status"},
                          {"duration", status.duration.toStdString()},
@@ -236,14 +244,15 @@ QCoro::Task<int> CliCommands::status() {
     record["total_connection_time"] = Pref::totalConnectionTime();
     record["total_data_usage"] = Pref::totalDataUsage();
     record["passwordless"] = passwordless;
-    const QString text = QStringLiteral("Signed in: %1\nMode: %2\nSelected: %3\nConnection time: %4 s\nData used: %5\n"
-                                        "Password-free connecting: %6")
-                             .arg(Pref::isLoggedIn() ? user.name.value_or(QStringLiteral("yes")) : QStringLiteral("no"),
-                                  QString::fromStdString(record["mode"].get<std::string>()),
-                                  vpn.id == QLatin1String("null") ? QStringLiteral("none") : serverLine(vpn))
-                             .arg(Pref::totalConnectionTime())
-                             .arg(HomeController::getFileSizeString(Pref::totalDataUsage()).chopped(2))
-                             .arg(passwordless ? QStringLiteral("enabled") : QStringLiteral("not enabled"));
+    const QString text =
+        QStringLiteral("Signed in: %1\nMode: %2\nSelected: %3\nConnection time: %4 s\nData used: %5\n"
+                       "Password-free connecting: %6")
+            .arg(Pref::isLoggedIn() ? user.name.value_or(QStringLiteral("yes")) : QStringLiteral("no"),
+                 QString::fromStdString(record["mode"].get<std::string>()),
+                 vpn.id == QLatin1String("null") ? QStringLiteral("none") : serverLine(vpn))
+            .arg(Pref::totalConnectionTime())
+            .arg(HomeController::getFileSizeString(Pref::totalDataUsage()).chopped(2))
+            .arg(passwordless ? QStringLiteral("enabled") : QStringLiteral("not enabled"));
     m_out.print(text, record);
     co_return ExitOk;
 }
@@ -260,5 +269,20 @@ QCoro::Task<int> CliCommands::passwordless(QString action) {
     m_out.print(enabled ? QStringLiteral("Password-free connecting is enabled")
                         : QStringLiteral("Password-free connecting is not enabled"),
                 Json{{"passwordless", enabled}});
+    co_return ExitOk;
+}
+
+QCoro::Task<int> CliCommands::diagnostics(QString file) {
+    if (file.isEmpty()) {
+        const QString report = co_await DiagnosticsReport::collect();
+        m_out.print(report.trimmed(), Json{{"diagnostics", report.toStdString()}});
+        co_return ExitOk;
+    }
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (!co_await DiagnosticsReport::write(path)) {
+        CliOutput::error(QStringLiteral("Cannot write ") + path);
+        co_return ExitFailed;
+    }
+    m_out.print(QStringLiteral("Diagnostics written to ") + path, Json{{"file", path.toStdString()}});
     co_return ExitOk;
 }

@@ -28,6 +28,8 @@ const char* kCommands = R"(Commands:
   disconnect               stop a tunnel left running
   status                   show the account, mode, selection and totals
   passwordless [enable]    show or enable password-free connecting
+  diagnostics [FILE]       write a report for support (versions, settings, recent logs, with
+                           every secret masked) to FILE, or print it
 
 Exit codes: 0 success, 1 failure, 2 wrong usage, 3 the tunnel did not come up or ended by itself.)";
 
@@ -54,6 +56,8 @@ QCoro::Task<int> run(CliCommands& commands, QStringList args, int seconds) {
         co_return co_await commands.status();
     if (command == QLatin1String("passwordless"))
         co_return co_await commands.passwordless(argument);
+    if (command == QLatin1String("diagnostics"))
+        co_return co_await commands.diagnostics(argument);
     CliOutput::error(QStringLiteral("Unknown or incomplete command. See --help."));
     co_return ExitUsage;
 }
@@ -71,7 +75,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("corvavpn"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("CORVA VPN command-line client\n\n") + QString::fromUtf8(kCommands));
+    parser.setApplicationDescription(QStringLiteral("CORVA VPN command-line client\n\n") +
+                                     QString::fromUtf8(kCommands));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("json"), QStringLiteral("One JSON object per line, for scripts.")});
     parser.addOption({QStringLiteral("verbose"), QStringLiteral("Also print the client's own log lines.")});
@@ -90,7 +95,9 @@ int main(int argc, char* argv[]) {
     }
 
     bool secondsOk = true;
-    const int seconds = parser.isSet(QStringLiteral("seconds")) ? parser.value(QStringLiteral("seconds")).toInt(&secondsOk) : 0;
+    const int seconds = parser.isSet(QStringLiteral("seconds"))
+                            ? parser.value(QStringLiteral("seconds")).toInt(&secondsOk)
+                            : 0;
     if (!secondsOk || seconds < 0) {
         CliOutput::error(QStringLiteral("--seconds takes a whole number of seconds."));
         return ExitUsage;
@@ -104,9 +111,10 @@ int main(int argc, char* argv[]) {
     installPlatformServices();
 
     // Notices of the core go to standard error.
-    QObject::connect(MyDialogs::instance(), &MyDialogs::notice, [](const QString& title, const QString& message) {
-        CliOutput::error(title + QStringLiteral(": ") + message);
-    });
+    QObject::connect(MyDialogs::instance(), &MyDialogs::notice,
+                     [](const QString& title, const QString& message) {
+                         CliOutput::error(title + QStringLiteral(": ") + message);
+                     });
 
     // The program's wiring: one connection controller, one service client that keeps its selection
     // valid. Both live until the program ends.

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -226,6 +227,75 @@ private slots:
         QVERIFY(!second.claim(path));
         QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, 5000);
+    }
+
+    // The support report of the command-line client: versions present, every planted secret masked.
+    void diagnosticsMaskEverySecret() {
+        QTemporaryDir root;
+        const QString data = root.filePath("data");
+        const QString key = "MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7planted";
+        {
+            Pref::closeStore();
+            QVERIFY(Pref::initializeStore(data));
+            QVERIFY(Pref::setToken("tok-5f1e2d3c4b5a6978"));
+            UserModel user("7");
+            user.email = "alice.secret@example.org";
+            user.name = "Alice";
+            QVERIFY(Pref::setUserModel(user));
+            Vpn server;
+            server.id = "3";
+            server.countryNames = "Japan";
+            server.countryCode = "JP";
+            server.serverType = "Open VPN (UDP)";
+            server.username = "vpnuser-planted";
+            server.password = "pw-Very-Secret-42";
+            server.serverAddress = "client\nremote 198.18.0.1\n<key>\n" + key + "\n</key>\n";
+            QVERIFY(Pref::setVpn(server));
+            Pref::closeStore();
+            QVERIFY(Pref::initializeStore(m_dir.filePath("store")));
+        }
+        const QString vpnLog = root.filePath("vpn.log");
+        QFile log(vpnLog);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 250; ++i)
+            log.write(QByteArray("line ") + QByteArray::number(i) + "\n");
+        log.write("PUSH_REPLY,auth-token SESS_ID_planted_token,ping 10\n");
+        log.write("<key>\n" + key.toUtf8() + "\n</key>\n");
+        log.write("user vpnuser-planted password pw-Very-Secret-42 mail bob@example.com\n");
+        log.write("{\"token\":\"json-token-planted\",\"status\":1}\n");
+        log.close();
+        QFile programLog(data + "/corvavpn.log");
+        QVERIFY(programLog.open(QIODevice::WriteOnly));
+        programLog.write("info Signed in with tok-5f1e2d3c4b5a6978 as alice.secret@example.org\n");
+        programLog.close();
+
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVAVPN_VPN_LOG", vpnLog);
+        cli.setProcessEnvironment(env);
+        const QString report = root.filePath("report.txt");
+        cli.start(qEnvironmentVariable("CORVA_BINARY_DIR") + "/src/cli/corvavpn-cli",
+                  {"--data-dir", data, "--host-url", "http://127.0.0.1:9", "diagnostics", report});
+        QVERIFY(cli.waitForFinished(20000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains("program: 1.0.0"), qPrintable(text));
+        QVERIFY2(QRegularExpression("OpenVPN: OpenVPN 2\\.\\d").match(text).hasMatch(), qPrintable(text));
+        QVERIFY(text.contains("Operating system"));
+        QVERIFY(text.contains("service: http://127.0.0.1:9"));
+        QVERIFY(text.contains("mode: international"));
+        QVERIFY(text.contains("Japan (JP), Open VPN (UDP)"));
+        // The last 200 lines of the tunnel's log, and the program's own log.
+        QVERIFY(!text.contains("line 55\n"));
+        QVERIFY(text.contains("line 56\n"));
+        QVERIFY(text.contains("info Signed in with"));
+        for (const QString& secret :
+             {QString("tok-5f1e2d3c4b5a6978"), QString("alice.secret@example.org"),
+              QString("vpnuser-planted"), QString("pw-Very-Secret-42"), key, QString("SESS_ID_planted_token"),
+              QString("bob@example.com"), QString("json-token-planted")})
+            QVERIFY2(!text.contains(secret), qPrintable(secret + " in\n" + text));
     }
 
     void staleSocketIsTakenOver() {
