@@ -4,7 +4,9 @@
 #include "tray_icons.h"
 
 #include "controllers/home_controller.h"
+#include "desktop_wiring.h"
 #include "helpers/desktop_texts.h"
+#include "helpers/detached_task.h"
 #include "helpers/pref.h"
 #include "helpers/registry.h"
 
@@ -18,8 +20,7 @@
 namespace {
 
 // The selected server as the tray names it.
-QString selectedServerName() {
-    const Vpn server = Pref::vpn();
+QString serverName(const Vpn& server) {
     if (server.countryNames.isEmpty())
         return {};
     return server.city.isEmpty() ? server.countryNames
@@ -55,6 +56,10 @@ DesktopIntegration::DesktopIntegration(QQuickWindow* window, QObject* parent)
         connect(m_menu.get(), &QMenu::aboutToShow, this, &DesktopIntegration::refresh);
     }
 
+    // The connection controller comes with the first screen that needs it, or with the tray's
+    // Connect.
+    connect(DesktopWiring::instance(), &DesktopWiring::homeControllerCreated, this,
+            &DesktopIntegration::refresh);
     connect(&m_tick, &QTimer::timeout, this, &DesktopIntegration::refresh);
     m_tick.start(1000);
     refresh();
@@ -69,20 +74,24 @@ bool DesktopIntegration::trayAvailable() {
 }
 
 void DesktopIntegration::attachController() {
-    // The connection controller comes with the first screen that needs it.
     HomeController* home = Registry::find<HomeController>();
     if (!home || home == m_home)
         return;
     m_home = home;
     m_notices.attach(home);
-    connect(home, &HomeController::changed, this, &DesktopIntegration::refresh);
+    m_notices.setServerName(
+        [home = QPointer<HomeController>(home)] { return home ? serverName(home->vpn()) : QString(); });
+    connect(home, &HomeController::vpnStateChanged, this, &DesktopIntegration::refresh);
+    connect(home, &HomeController::vpnChanged, this, &DesktopIntegration::refresh);
 }
 
 void DesktopIntegration::refresh() {
     attachController();
     TrayState state;
     state.stage = m_home ? m_home->vpnState() : VpnStage::disconnected;
-    state.serverName = Pref::isOpen() ? selectedServerName() : QString();
+    state.serverName = m_home           ? serverName(m_home->vpn())
+                       : Pref::isOpen() ? serverName(Pref::vpn())
+                                        : QString();
     if (state.stage == VpnStage::connected) {
         if (!m_connectedSince.isValid())
             m_connectedSince.start();
@@ -109,15 +118,17 @@ void DesktopIntegration::refresh() {
 void DesktopIntegration::pressPower() {
     // The same as the home screen's power button: connect the stored server once the network is
     // there, or disconnect.
-    HomeController* home = m_home ? m_home.data() : Registry::put(new HomeController);
-    [](QPointer<HomeController> controller) -> QCoro::Task<> {
+    attachController();
+    HomeController* home = m_home ? m_home.data() : DesktopWiring::homeController(QString());
+    auto press = [](QPointer<HomeController> controller) -> QCoro::Task<> {
         if (controller->vpnState() == VpnStage::disconnected) {
             const bool online = co_await controller->checkInternetConnection();
             if (!online || !controller)
                 co_return;
         }
-        co_await controller->connectToVpn(Pref::vpn());
-    }(home);
+        controller->connectToVpn(controller->vpn());
+    };
+    runDetached(press(home), QStringLiteral("Connecting or disconnecting from the tray"));
     refresh();
 }
 

@@ -34,8 +34,8 @@ Json serverRecord(const Vpn& vpn) {
 
 QString serverLine(const Vpn& vpn) {
     return QStringLiteral("%1  %2 %3  %4  %5")
-        .arg(vpn.id, vpn.countryCode.toUpper(), countryDisplayName(vpn.countryCode, vpn.countryNames),
-             vpn.serverIp, vpn.serverType);
+        .arg(vpn.id, vpn.countryCode.toUpper(), countryDisplayName(vpn.countryCode, vpn.countryNames), vpn.serverIp,
+             vpn.serverType);
 }
 
 // Waits for `stage` from the backend, at most `limit`; false on time-out.
@@ -91,8 +91,7 @@ QCoro::Task<int> CliCommands::servers() {
     const VpnList usable = m_api._usable(m_api.servers());
     RegionCounts counts;
     for (const Vpn& vpn : usable) {
-        auto it = std::find_if(counts.begin(), counts.end(),
-                               [&](const auto& e) { return e.first == vpn.countryCode; });
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == vpn.countryCode; });
         if (it == counts.end())
             counts.append({vpn.countryCode, 1});
         else
@@ -109,12 +108,10 @@ QCoro::Task<int> CliCommands::servers() {
                 continue;
             name = countryDisplayName(vpn.countryCode, vpn.countryNames);
             list.push_back(serverRecord(vpn));
-            lines +=
-                QStringLiteral("    %1  %2  %3  %4\n").arg(vpn.id, vpn.serverIp, vpn.serverType, vpn.city);
+            lines += QStringLiteral("    %1  %2  %3  %4\n").arg(vpn.id, vpn.serverIp, vpn.serverType, vpn.city);
         }
         text += QStringLiteral("%1  %2 (%3)\n").arg(code, name).arg(list.size()) + lines;
-        groups.push_back(
-            Json{{"country_code", code.toStdString()}, {"country", name.toStdString()}, {"servers", list}});
+        groups.push_back(Json{{"country_code", code.toStdString()}, {"country", name.toStdString()}, {"servers", list}});
     }
     m_out.print(text.trimmed(), groups);
     co_return ExitOk;
@@ -170,16 +167,14 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
     if (home->vpnMode() == VpnMode::china && !home->chinaModeAvailable())
         co_await m_api.loadPsiphonConfig();
     if (home->vpnMode() == VpnMode::international)
-        m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn),
-                    Json{{"event", "server"}, {"server", serverRecord(vpn)}});
+        m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn), Json{{"event", "server"}, {"server", serverRecord(vpn)}});
 
     bool wasConnected = false;
     QString lastDuration;
     QObject context;
     QObject::connect(home, &HomeController::stageReceived, &context, [&](const QString& stage) {
         wasConnected = wasConnected || stage == VpnStage::connected;
-        m_out.print(QStringLiteral("stage: ") + stage,
-                    Json{{"event", "stage"}, {"stage", stage.toStdString()}});
+        m_out.print(QStringLiteral("stage: ") + stage, Json{{"event", "stage"}, {"stage", stage.toStdString()}});
     });
     QObject::connect(home, &HomeController::statusChanged, &context, [&] {
         if (!home->hasStatus() || home->status()->duration == lastDuration)
@@ -187,8 +182,7 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
         const VpnStatusData status = *home->status();
         lastDuration = status.duration;
         m_out.print(QStringLiteral("%1  down %2  up %3")
-                        .arg(status.duration,
-                             HomeController::getFileSizeString(status.byteIn.toLongLong()).chopped(2),
+                        .arg(status.duration, HomeController::getFileSizeString(status.byteIn.toLongLong()).chopped(2),
                              HomeController::getFileSizeString(status.byteOut.toLongLong()).chopped(2)),
                     Json{{"event", "status"},
                          {"duration", status.duration.toStdString()},
@@ -244,15 +238,14 @@ QCoro::Task<int> CliCommands::status() {
     record["total_connection_time"] = Pref::totalConnectionTime();
     record["total_data_usage"] = Pref::totalDataUsage();
     record["passwordless"] = passwordless;
-    const QString text =
-        QStringLiteral("Signed in: %1\nMode: %2\nSelected: %3\nConnection time: %4 s\nData used: %5\n"
-                       "Password-free connecting: %6")
-            .arg(Pref::isLoggedIn() ? user.name.value_or(QStringLiteral("yes")) : QStringLiteral("no"),
-                 QString::fromStdString(record["mode"].get<std::string>()),
-                 vpn.id == QLatin1String("null") ? QStringLiteral("none") : serverLine(vpn))
-            .arg(Pref::totalConnectionTime())
-            .arg(HomeController::getFileSizeString(Pref::totalDataUsage()).chopped(2))
-            .arg(passwordless ? QStringLiteral("enabled") : QStringLiteral("not enabled"));
+    const QString text = QStringLiteral("Signed in: %1\nMode: %2\nSelected: %3\nConnection time: %4 s\nData used: %5\n"
+                                        "Password-free connecting: %6")
+                             .arg(Pref::isLoggedIn() ? user.name.value_or(QStringLiteral("yes")) : QStringLiteral("no"),
+                                  QString::fromStdString(record["mode"].get<std::string>()),
+                                  vpn.id == QLatin1String("null") ? QStringLiteral("none") : serverLine(vpn))
+                             .arg(Pref::totalConnectionTime())
+                             .arg(HomeController::getFileSizeString(Pref::totalDataUsage()).chopped(2))
+                             .arg(passwordless ? QStringLiteral("enabled") : QStringLiteral("not enabled"));
     m_out.print(text, record);
     co_return ExitOk;
 }

@@ -115,9 +115,8 @@ QString HomeController::_withDataCiphers(QString profile) {
     for (const char* cipher : {"AES-128-CBC", "AES-256-CBC"}) {
         const QString line = QStringLiteral("cipher ") + QLatin1String(cipher);
         if (profile.contains(line) && !profile.contains(QLatin1String("data-ciphers"))) {
-            profile.replace(line,
-                            line + QStringLiteral("\n    data-ciphers '%1'\n    data-ciphers-fallback '%1'")
-                                       .arg(QLatin1String(cipher)));
+            profile.replace(line, line + QStringLiteral("\n    data-ciphers '%1'\n    data-ciphers-fallback '%1'")
+                                             .arg(QLatin1String(cipher)));
         }
     }
     return profile;
@@ -148,9 +147,7 @@ void HomeController::connect(const Vpn& vpn) {
         saveConnectedServer(vpn);
 }
 
-void HomeController::startConnectionTimer() {
-    m_connectionTimer.start();
-}
+void HomeController::startConnectionTimer() { m_connectionTimer.start(); }
 
 void HomeController::onTick() {
     ++m_totalConnectionTime;
