@@ -58,7 +58,7 @@ bool Autostart::setEnabled(bool enabled, const QString& program) {
                                          "Name[zh_CN]=科瓦VPN\n"
                                          "Comment=Start CORVA VPN in the tray\n"
                                          "Exec=%1 --%2\n"
-                                         "Icon=corvavpn\n"
+                                         "Icon=com.corvavpn.client\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execArgument(program), hiddenOption);
