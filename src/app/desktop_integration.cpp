@@ -156,7 +156,8 @@ bool DesktopIntegration::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     event->ignore();
     m_window->hide();
-    if (Pref::isOpen() && !Pref::readBool(trayHintKey, false)) {
+    // Once ever, and only for a user who wants notifications at all.
+    if (Pref::isOpen() && ConnectionNotices::enabled() && !Pref::readBool(trayHintKey, false)) {
         Pref::box()->putBool(trayHintKey, true);
         DesktopNotifications::show(DesktopTexts::text(QStringLiteral("notify_in_tray_title")),
                                    DesktopTexts::text(QStringLiteral("notify_in_tray_body")));
