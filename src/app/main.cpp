@@ -1,17 +1,21 @@
+#include "desktop_integration.h"
 #include "screenshot.h"
 #include "startup_report.h"
 
 #include "app_fonts.h"
+#include "autostart.h"
 #include "helpers/config.h"
 #include "helpers/pref.h"
+#include "helpers/program_log.h"
+#include "helpers/single_instance.h"
 #include "helpers/translations.h"
 #include "platform.h"
 #include "system_theme.h"
 #include "ui_setup.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -79,7 +83,8 @@ int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
-    QGuiApplication app(argc, argv);
+    // A QApplication: the tray's menu is a widget.
+    QApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("corvavpn"));
     QGuiApplication::setApplicationName(QStringLiteral("corvavpn"));
 
@@ -90,9 +95,21 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption reportStartup(QStringLiteral("report-startup"),
                                            QStringLiteral("Print start-up figures and quit (benchmark)."));
     parser.addOption(reportStartup);
+    const QCommandLineOption startHidden(Autostart::hiddenOption,
+                                         QStringLiteral("Start in the tray without showing the window."));
+    parser.addOption(startHidden);
     parser.process(app);
     Config::applyCommandLine(parser);
     const std::optional<Screenshot::Options> screenshot = Screenshot::fromCommandLine(parser);
+
+    // A second start of the program shows the first one's window and ends.
+    const bool desktopSession = !screenshot && !parser.isSet(reportStartup);
+    SingleInstance instance;
+    if (desktopSession &&
+        !instance.claim(SingleInstance::socketPath(Config::value(Setting::DataDirectory)))) {
+        QObject::connect(&instance, &SingleInstance::handedOver, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
 
     // The type loader brings in the QML modules on its own thread while the store and the fonts
     // are prepared here; nothing of the frame is created before the store is open. (The options
@@ -118,6 +135,8 @@ int main(int argc, char* argv[]) {
         SystemTheme::force(screenshot->dark);
     }
     AppTranslations::setLocale(Pref::lan());
+    if (desktopSession)
+        ProgramLog::install();
     installPlatformServices();
     // A screenshot may show any screen; a normal start shows the splash first.
     if (screenshot)
@@ -125,8 +144,11 @@ int main(int argc, char* argv[]) {
     else
         AppFonts::loadSplashFaces();
 
-    const QVariantMap initial = frameProperties(screenshot);
+    QVariantMap initial = frameProperties(screenshot);
+    if (desktopSession && parser.isSet(startHidden) && DesktopIntegration::trayAvailable())
+        initial.insert(QStringLiteral("visible"), false);
     std::unique_ptr<QObject> root;
+    std::unique_ptr<DesktopIntegration> desktop;
     auto start = [&] {
         if (root || frame.isLoading())
             return;
@@ -145,6 +167,11 @@ int main(int argc, char* argv[]) {
             StartupReport::watch(window, sinceStart);
         }
         finishAfterFirstFrame(window);
+        if (desktopSession) {
+            desktop = std::make_unique<DesktopIntegration>(window);
+            QObject::connect(&instance, &SingleInstance::activationRequested, desktop.get(),
+                             &DesktopIntegration::showWindow);
+        }
     };
     QObject::connect(&frame, &QQmlComponent::statusChanged, &app, start);
     QTimer::singleShot(0, &app, start);

@@ -2,6 +2,7 @@
 
 #include "controllers/home_controller.h"
 #include "helpers/country.h"
+#include "helpers/diagnostics_report.h"
 #include "helpers/pref.h"
 #include "services/api_services.h"
 #include "services/auth_services.h"
@@ -10,6 +11,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -301,5 +303,20 @@ QCoro::Task<int> CliCommands::passwordless(QString action) {
     m_out.print(enabled ? QStringLiteral("Password-free connecting is enabled")
                         : QStringLiteral("Password-free connecting is not enabled"),
                 Json{{"passwordless", enabled}});
+    co_return ExitOk;
+}
+
+QCoro::Task<int> CliCommands::diagnostics(QString file) {
+    if (file.isEmpty()) {
+        const QString report = co_await DiagnosticsReport::collect();
+        m_out.print(report.trimmed(), Json{{"diagnostics", report.toStdString()}});
+        co_return ExitOk;
+    }
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (!co_await DiagnosticsReport::write(path)) {
+        CliOutput::error(QStringLiteral("Cannot write ") + path);
+        co_return ExitFailed;
+    }
+    m_out.print(QStringLiteral("Diagnostics written to ") + path, Json{{"file", path.toStdString()}});
     co_return ExitOk;
 }

@@ -30,6 +30,8 @@ public:
     QCoro::Task<int> disconnect();
     QCoro::Task<int> status();
     QCoro::Task<int> passwordless(QString action);
+    // The support report, written to `file` or, without one, printed.
+    QCoro::Task<int> diagnostics(QString file);
 
 private:
     // Loads the catalogue (keeping the selection valid); false when the service gave none.

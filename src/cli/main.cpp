@@ -28,6 +28,8 @@ const char* kCommands = R"(Commands:
   disconnect               stop a tunnel left running
   status                   show the account, mode, selection and totals
   passwordless [enable]    show or enable password-free connecting
+  diagnostics [FILE]       write a report for support (versions, settings, recent logs, with
+                           every secret masked) to FILE, or print it
 
 Exit codes: 0 success (connect: the tunnel was up at the end and data came back), 1 failure,
 2 wrong usage, 3 the tunnel never came up, ended by itself, was not up at the end or carried
@@ -56,6 +58,8 @@ QCoro::Task<int> run(CliCommands& commands, QStringList args, int seconds) {
         co_return co_await commands.status();
     if (command == QLatin1String("passwordless"))
         co_return co_await commands.passwordless(argument);
+    if (command == QLatin1String("diagnostics"))
+        co_return co_await commands.diagnostics(argument);
     CliOutput::error(QStringLiteral("Unknown or incomplete command. See --help."));
     co_return ExitUsage;
 }

@@ -141,6 +141,7 @@ QString HomeController::_withDataCiphers(QString profile) {
 
 void HomeController::connect(const Vpn& vpn) {
     QPointer<HomeController> self(this);
+    emit connectRequested();
     m_sessionOpen = true;
     VpnConnectOptions options;
     QString profile;
@@ -193,6 +194,7 @@ void HomeController::endSession() {
 }
 
 void HomeController::disConnect() {
+    emit disconnectRequested();
     qInfo().noquote() << "Disconnecting VPN and canceling the timer.";
     endSession();
     if (m_backend)

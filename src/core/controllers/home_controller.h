@@ -96,6 +96,9 @@ signals:
     // Every stage a backend reports, as it arrives (also a repeated one).
     void stageReceived(const QString& stage);
     void noDataComingBackChanged();
+    // A connect or disconnect was asked for (by any front end), before the backend hears of it.
+    void connectRequested();
+    void disconnectRequested();
 
 private:
     void onStage(const QString& stage);
