@@ -164,6 +164,7 @@ private slots:
         OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
         Config::set(Setting::OpenvpnInstallDir, installDir);
         qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
+        qunsetenv("XDG_STATE_HOME");
         qputenv("TMPDIR", m_root.path().toUtf8());
         QObject::connect(MyDialogs::instance(), &MyDialogs::notice, this,
                          [this](const QString&, const QString& message) { m_notices << message; });
@@ -324,15 +325,17 @@ private slots:
 
     void diagnosticLogFollowsHome() {
         const QString home = m_root.filePath(QStringLiteral("home"));
-        QCOMPARE(VpnDiagLog::path(), home + QStringLiteral("/Library/Application Support/corvavpn/vpn.log"));
+        QCOMPARE(VpnDiagLog::path(), home + QStringLiteral("/.local/state/corvavpn/vpn.log"));
+        qputenv("XDG_STATE_HOME", m_root.filePath(QStringLiteral("state")).toUtf8());
+        QCOMPARE(VpnDiagLog::path(), m_root.filePath(QStringLiteral("state/corvavpn/vpn.log")));
+        qunsetenv("XDG_STATE_HOME");
         VpnDiagLog::append(QStringLiteral("connect"), QStringLiteral("requested gen=7 (用户发起连接)"));
         static const QRegularExpression format(QStringLiteral(
             "^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d \\[connect\\] requested gen=7 \\(用户发起连接\\)$"));
         QVERIFY2(format.match(lastDiagLine()).hasMatch(), qPrintable(lastDiagLine()));
 
         qunsetenv("HOME");
-        QCOMPARE(VpnDiagLog::path(),
-                 m_root.path() + QStringLiteral("/Library/Application Support/corvavpn/vpn.log"));
+        QCOMPARE(VpnDiagLog::path(), m_root.path() + QStringLiteral("/.local/state/corvavpn/vpn.log"));
         VpnDiagLog::append(QStringLiteral("t"), QStringLiteral("m"));
         QVERIFY(QFile::exists(VpnDiagLog::path()));
         qputenv("HOME", home.toUtf8());
