@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Corva
+import Corva.Preview
 
 // The main screen on its connect tab with sample content in a given stage (screenshots).
 Item {
