@@ -153,7 +153,8 @@ int main(int argc, char* argv[]) {
     }
 
     // The tab's own load of the (unchanged) catalogue must not run during the scroll.
-    QTest::qWaitFor([&] { return !apis->isLoading(); }, 60000);
+    if (!QTest::qWaitFor([&] { return !apis->isLoading(); }, 60000))
+        std::fprintf(stderr, "the tab's own catalogue load did not end within a minute\n");
     QQuickItem* proxy = findIn(screen, QStringLiteral("proxyTab"));
     auto* rows = proxy ? proxy->property("rows").value<LocationRows*>() : nullptr;
     QQuickItem* list = findIn(proxy, QStringLiteral("rows"));

@@ -28,6 +28,13 @@
 
 namespace {
 
+VpnConnectOptions login(const QString& username, const QString& password) {
+    VpnConnectOptions options;
+    options.username = username;
+    options.password = password;
+    return options;
+}
+
 const char* kIsolatedVariable = "CORVA_OPENVPN_TEST_ISOLATED";
 
 bool bringLoopbackUp() {
@@ -228,7 +235,7 @@ private slots:
 
         QVERIFY(m_server.start());
         auto backend = newBackend();
-        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         QCOMPARE(m_server.received.mid(m_server.received.indexOf(QLatin1String("state on")), 3),
                  (QStringList{"state on", "bytecount 1", "hold release"}));
@@ -287,7 +294,7 @@ private slots:
 
         QVERIFY(m_server.start());
         auto backend = newBackend();
-        backend->connect(QStringLiteral("client\n"), {username, password});
+        backend->connect(QStringLiteral("client\n"), login(username, password));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         m_server.send(">PASSWORD:Need 'Auth' username/password\n");
         QTRY_VERIFY_WITH_TIMEOUT(m_server.received.contains(passwordLine), 5000);
