@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -36,7 +37,8 @@ Rectangle {
     }
 
     Shortcut {
-        sequences: [StandardKey.Refresh]
+        // Qt 6.4's type information of QtQuick does not resolve the StandardKey enum.
+        sequences: [StandardKey.Refresh] // qmllint disable unqualified
         enabled: screen.visible && !screen.chinaMode
         onActivated: catalogueLoader.refresh()
     }

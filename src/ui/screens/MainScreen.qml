@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corva
@@ -75,7 +76,7 @@ Rectangle {
 
         ColumnLayout {
             function tabItem(i) {
-                const loader = tabLoaders.itemAt(i)
+                const loader = tabLoaders.itemAt(i) as Loader
                 return loader ? loader.item : null
             }
 
@@ -90,6 +91,7 @@ Rectangle {
                     model: screen.tabs.length
 
                     Loader {
+                        required property int index
                         objectName: "tab" + index
                         anchors.fill: parent
                         active: screen.visitedTabs.indexOf(index) >= 0
@@ -120,11 +122,12 @@ Rectangle {
                         model: screen.tabs
 
                         NavBarItem {
-                            objectName: "navItem" + model.index
+                            required index
+                            required property var modelData
+                            objectName: "navItem" + index
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             Layout.preferredWidth: 1
-                            index: model.index
                             icon: modelData.icon
                             selectedIcon: modelData.selectedIcon
                             label: qsTr(modelData.label)

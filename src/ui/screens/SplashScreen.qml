@@ -129,7 +129,7 @@ Rectangle {
     // load its type.
     Loader {
         id: consent
-        onLoaded: item.open()
+        onLoaded: (item as ConsentDialog).open()
     }
 
     Connections {

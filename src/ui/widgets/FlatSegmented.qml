@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corva
@@ -35,6 +36,8 @@ Rectangle {
 
             Item {
                 id: segment
+                required property var modelData
+                required property int index
                 objectName: "segment" + index
                 readonly property bool selected: index === segmented.index
                 readonly property string hint: segmented.hintAt(index)
@@ -44,13 +47,13 @@ Rectangle {
                 Layout.fillHeight: true
                 activeFocusOnTab: true
                 Accessible.role: Accessible.RadioButton
-                Accessible.name: modelData
+                Accessible.name: segment.modelData
                 Accessible.checkable: true
                 Accessible.checked: selected
-                Accessible.onPressAction: segmented.changed(index)
-                Keys.onReturnPressed: segmented.changed(index)
-                Keys.onEnterPressed: segmented.changed(index)
-                Keys.onSpacePressed: segmented.changed(index)
+                Accessible.onPressAction: segmented.changed(segment.index)
+                Keys.onReturnPressed: segmented.changed(segment.index)
+                Keys.onEnterPressed: segmented.changed(segment.index)
+                Keys.onSpacePressed: segmented.changed(segment.index)
 
                 ShadowBox {
                     x: -margin
@@ -77,7 +80,7 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: segmented.changed(index)
+                    onClicked: segmented.changed(segment.index)
                 }
 
                 Row {
@@ -91,7 +94,7 @@ Rectangle {
                         objectName: "segmentLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, content.room - (help.visible ? help.width + content.spacing : 0))
-                        text: modelData
+                        text: segment.modelData
                         color: segment.selected ? AppTheme.accent : AppTheme.textSecondary
                         font.pixelSize: 14
                         font.weight: segment.selected ? Font.Bold : Font.Medium

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corva
@@ -65,7 +66,7 @@ Item {
         visible: opacity > 0
         opacity: 0
         NumberAnimation on progress { id: spread; from: 0; to: 1; duration: 350; easing.type: Easing.OutCubic; running: false }
-        NumberAnimation on opacity { id: fade; to: 0; duration: 250; running: false }
+        NumberAnimation { id: fade; target: ripple; property: "opacity"; to: 0; duration: 250 }
     }
 
     RowLayout {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Corva
 
@@ -20,6 +21,8 @@ Column {
         model: recent.servers
 
         VpnCard {
+            required property var modelData
+            required property int index
             objectName: "recentServer" + index
             width: recent.width
             vpn: modelData

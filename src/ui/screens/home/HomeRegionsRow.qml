@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Corva
 
@@ -67,6 +68,8 @@ Column {
         rightMargin: 2
 
         delegate: HomeRegionChip {
+            required property var modelData
+            required property int index
             objectName: "regionChip_" + modelData.code
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             code: modelData.code
