@@ -9,6 +9,7 @@
 #include "system_theme.h"
 #include "ui_setup.h"
 
+#include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
+Q_IMPORT_QML_PLUGIN(Corva_PreviewPlugin)
 
 namespace {
 
@@ -73,23 +75,54 @@ void finishAfterFirstFrame(QQuickWindow* window) {
         Qt::QueuedConnection);
 }
 
+const QCommandLineOption kReportStartup(QStringLiteral("report-startup"),
+                                        QStringLiteral("Print start-up figures and quit (benchmark)."));
+
+void setApplicationNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("corvavpn"));
+    QCoreApplication::setApplicationName(QStringLiteral("corvavpn"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVA_APP_VERSION));
+}
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("CORVA VPN desktop client."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    Config::addCommandLineOptions(parser);
+    Screenshot::addCommandLineOptions(parser);
+    parser.addOption(kReportStartup);
+}
+
+// --help and --version print and exit before anything graphical exists, so that they also answer
+// where no display is available.
+void answerHelpOrVersion(int argc, char* argv[]) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        asked = asked || argument == "-h" || argument == "--help" || argument == "--help-all" ||
+                argument == "-v" || argument == "--version";
+    }
+    if (!asked)
+        return;
+    QCoreApplication app(argc, argv);
+    setApplicationNames();
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(app); // prints and exits, or reports a wrong option and exits
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    answerHelpOrVersion(argc, argv);
 
     QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("corvavpn"));
-    QGuiApplication::setApplicationName(QStringLiteral("corvavpn"));
+    setApplicationNames();
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    Config::addCommandLineOptions(parser);
-    Screenshot::addCommandLineOptions(parser);
-    const QCommandLineOption reportStartup(QStringLiteral("report-startup"),
-                                           QStringLiteral("Print start-up figures and quit (benchmark)."));
-    parser.addOption(reportStartup);
+    addOptions(parser);
     parser.process(app);
     Config::applyCommandLine(parser);
     const std::optional<Screenshot::Options> screenshot = Screenshot::fromCommandLine(parser);
@@ -141,7 +174,7 @@ int main(int argc, char* argv[]) {
             // A screenshot's screen is there from the first frame on.
             QMetaObject::invokeMethod(window, "showStartScreen");
             Screenshot::captureWhenReady(window, screenshot->file);
-        } else if (parser.isSet(reportStartup)) {
+        } else if (parser.isSet(kReportStartup)) {
             StartupReport::watch(window, sinceStart);
         }
         finishAfterFirstFrame(window);
