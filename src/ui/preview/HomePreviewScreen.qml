@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Corva
 import Corva.Preview
@@ -20,7 +19,7 @@ Item {
         anchors.fill: parent
         active: false
         sourceComponent: MainScreen {
-            route: preview.route
+            route: preview.route // qmllint disable unqualified
         }
     }
 

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corva
@@ -71,6 +70,8 @@ Rectangle {
         sourceComponent: frameComponent
     }
 
+    // The frame's parts reach `screen` from inside this component: Qt 6.4 cannot instantiate it as a
+    // bound component (pragma ComponentBehavior), so those lines tell qmllint so.
     Component {
         id: frameComponent
 
@@ -88,15 +89,15 @@ Rectangle {
 
                 Repeater {
                     id: tabLoaders
-                    model: screen.tabs.length
+                    model: screen.tabs.length // qmllint disable unqualified
 
                     Loader {
                         required property int index
                         objectName: "tab" + index
                         anchors.fill: parent
-                        active: screen.visitedTabs.indexOf(index) >= 0
-                        visible: index === screen.currentIndex
-                        source: screen.tabs[index].file
+                        active: screen.visitedTabs.indexOf(index) >= 0 // qmllint disable unqualified
+                        visible: index === screen.currentIndex // qmllint disable unqualified
+                        source: screen.tabs[index].file // qmllint disable unqualified
                     }
                 }
             }
@@ -119,7 +120,7 @@ Rectangle {
                     spacing: 0
 
                     Repeater {
-                        model: screen.tabs
+                        model: screen.tabs // qmllint disable unqualified
 
                         NavBarItem {
                             required index
@@ -131,7 +132,7 @@ Rectangle {
                             icon: modelData.icon
                             selectedIcon: modelData.selectedIcon
                             label: qsTr(modelData.label)
-                            currentIndex: screen.currentIndex
+                            currentIndex: screen.currentIndex // qmllint disable unqualified
                             onTapped: (i) => screen.controller.changeTab(i)
                         }
                     }
