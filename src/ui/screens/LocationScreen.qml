@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -68,6 +67,8 @@ Rectangle {
                        : LocationChoice.hideChina ? proxyBody : twoPageBody
     }
 
+    // Qt 6.4 cannot load this file's components as bound components (pragma ComponentBehavior), so
+    // the lines inside them that reach `screen` tell qmllint so.
     Component {
         id: psiphonBody
         PsiphonLocations {}
@@ -76,8 +77,8 @@ Rectangle {
     Component {
         id: proxyBody
         ProxyTab {
-            apis: screen.apis
-            catalogue: catalogueLoader
+            apis: screen.apis // qmllint disable unqualified
+            catalogue: catalogueLoader // qmllint disable unqualified
         }
     }
 
@@ -106,20 +107,20 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                currentIndex: screen.page
-                onCurrentIndexChanged: screen.page = currentIndex
+                currentIndex: screen.page // qmllint disable unqualified
+                onCurrentIndexChanged: screen.page = currentIndex // qmllint disable unqualified
 
                 ProxyTab {
-                    apis: screen.apis
-                    catalogue: catalogueLoader
+                    apis: screen.apis // qmllint disable unqualified
+                    catalogue: catalogueLoader // qmllint disable unqualified
                 }
 
                 // Built when first swiped or switched to, so that opening the tab builds one page.
                 Loader {
                     active: SwipeView.isCurrentItem || SwipeView.view.contentItem.moving || item !== null
                     sourceComponent: ChinaTab {
-                        apis: screen.apis
-                        catalogue: catalogueLoader
+                        apis: screen.apis // qmllint disable unqualified
+                        catalogue: catalogueLoader // qmllint disable unqualified
                     }
                 }
             }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corva
@@ -48,13 +47,14 @@ Item {
     Keys.onEnterPressed: activate()
     Keys.onSpacePressed: activate()
 
-    // The regular card's surface and shadow; compact rows lie on their group's card.
+    // The regular card's surface and shadow; compact rows lie on their group's card. (Qt 6.4 cannot
+    // load an inline component of a bound file, so the lines that reach `card` tell qmllint so.)
     Loader {
         anchors.fill: parent
         active: !card.compact
         sourceComponent: FlatCard {
-            color: card.selected ? Qt.tint(AppTheme.secondary, AppTheme.tint(AppTheme.brand)) : AppTheme.secondary
-            borderColor: card.selected ? AppTheme.brand : "transparent"
+            color: card.selected ? Qt.tint(AppTheme.secondary, AppTheme.tint(AppTheme.brand)) : AppTheme.secondary // qmllint disable unqualified
+            borderColor: card.selected ? AppTheme.brand : "transparent" // qmllint disable unqualified
         }
     }
 
