@@ -36,7 +36,6 @@ Rectangle {
     }
 
     Shortcut {
-        // Qt 6.4's type information of QtQuick does not resolve the StandardKey enum.
         sequences: [StandardKey.Refresh] // qmllint disable unqualified
         enabled: screen.visible && !screen.chinaMode
         onActivated: catalogueLoader.refresh()
@@ -67,8 +66,6 @@ Rectangle {
                        : LocationChoice.hideChina ? proxyBody : twoPageBody
     }
 
-    // Qt 6.4 cannot load this file's components as bound components (pragma ComponentBehavior), so
-    // the lines inside them that reach `screen` tell qmllint so.
     Component {
         id: psiphonBody
         PsiphonLocations {}

@@ -70,14 +70,12 @@ Rectangle {
         sourceComponent: frameComponent
     }
 
-    // The frame's parts reach `screen` from inside this component: Qt 6.4 cannot instantiate it as a
-    // bound component (pragma ComponentBehavior), so those lines tell qmllint so.
     Component {
         id: frameComponent
 
         ColumnLayout {
             function tabItem(i) {
-                const loader = tabLoaders.itemAt(i) as Loader
+                const loader = tabLoaders.itemAt(i)
                 return loader ? loader.item : null
             }
 
@@ -92,8 +90,7 @@ Rectangle {
                     model: screen.tabs.length // qmllint disable unqualified
 
                     Loader {
-                        required property int index
-                        objectName: "tab" + index
+                        objectName: "tab" + index // qmllint disable unqualified
                         anchors.fill: parent
                         active: screen.visitedTabs.indexOf(index) >= 0 // qmllint disable unqualified
                         visible: index === screen.currentIndex // qmllint disable unqualified
@@ -123,15 +120,14 @@ Rectangle {
                         model: screen.tabs // qmllint disable unqualified
 
                         NavBarItem {
-                            required index
-                            required property var modelData
-                            objectName: "navItem" + index
+                            objectName: "navItem" + model.index // qmllint disable unqualified
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             Layout.preferredWidth: 1
-                            icon: modelData.icon
-                            selectedIcon: modelData.selectedIcon
-                            label: qsTr(modelData.label)
+                            index: model.index // qmllint disable unqualified
+                            icon: modelData.icon // qmllint disable unqualified
+                            selectedIcon: modelData.selectedIcon // qmllint disable unqualified
+                            label: qsTr(modelData.label) // qmllint disable unqualified
                             currentIndex: screen.currentIndex // qmllint disable unqualified
                             onTapped: (i) => screen.controller.changeTab(i)
                         }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corva
@@ -36,24 +35,22 @@ Rectangle {
 
             Item {
                 id: segment
-                required property var modelData
-                required property int index
-                objectName: "segment" + index
-                readonly property bool selected: index === segmented.index
-                readonly property string hint: segmented.hintAt(index)
+                objectName: "segment" + index // qmllint disable unqualified
+                readonly property bool selected: index === segmented.index // qmllint disable unqualified
+                readonly property string hint: segmented.hintAt(index) // qmllint disable unqualified
 
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 activeFocusOnTab: true
                 Accessible.role: Accessible.RadioButton
-                Accessible.name: segment.modelData
+                Accessible.name: modelData // qmllint disable unqualified
                 Accessible.checkable: true
                 Accessible.checked: selected
-                Accessible.onPressAction: segmented.changed(segment.index)
-                Keys.onReturnPressed: segmented.changed(segment.index)
-                Keys.onEnterPressed: segmented.changed(segment.index)
-                Keys.onSpacePressed: segmented.changed(segment.index)
+                Accessible.onPressAction: segmented.changed(index) // qmllint disable unqualified
+                Keys.onReturnPressed: segmented.changed(index) // qmllint disable unqualified
+                Keys.onEnterPressed: segmented.changed(index) // qmllint disable unqualified
+                Keys.onSpacePressed: segmented.changed(index) // qmllint disable unqualified
 
                 ShadowBox {
                     x: -margin
@@ -80,7 +77,7 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: segmented.changed(segment.index)
+                    onClicked: segmented.changed(index) // qmllint disable unqualified
                 }
 
                 Row {
@@ -94,7 +91,7 @@ Rectangle {
                         objectName: "segmentLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, content.room - (help.visible ? help.width + content.spacing : 0))
-                        text: segment.modelData
+                        text: modelData // qmllint disable unqualified
                         color: segment.selected ? AppTheme.accent : AppTheme.textSecondary
                         font.pixelSize: 14
                         font.weight: segment.selected ? Font.Bold : Font.Medium

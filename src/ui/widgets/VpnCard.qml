@@ -47,8 +47,7 @@ Item {
     Keys.onEnterPressed: activate()
     Keys.onSpacePressed: activate()
 
-    // The regular card's surface and shadow; compact rows lie on their group's card. (Qt 6.4 cannot
-    // load an inline component of a bound file, so the lines that reach `card` tell qmllint so.)
+    // The regular card's surface and shadow; compact rows lie on their group's card.
     Loader {
         anchors.fill: parent
         active: !card.compact

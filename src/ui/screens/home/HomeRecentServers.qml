@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Corva
 
@@ -21,11 +20,9 @@ Column {
         model: recent.servers
 
         VpnCard {
-            required property var modelData
-            required property int index
-            objectName: "recentServer" + index
-            width: recent.width
-            vpn: modelData
+            objectName: "recentServer" + index // qmllint disable unqualified
+            width: recent.width // qmllint disable unqualified
+            vpn: modelData // qmllint disable unqualified
         }
     }
 }

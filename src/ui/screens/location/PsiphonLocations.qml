@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corva
@@ -33,7 +32,7 @@ Item {
 
         header: SectionTitle {
             x: 16
-            width: list.width - 32
+            width: list.width - 32 // qmllint disable unqualified
             text: qsTr("select_location")
         }
 
@@ -48,7 +47,7 @@ Item {
 
             objectName: "region_" + (automatic ? "auto" : code)
             x: 16
-            width: list.width - 32
+            width: list.width - 32 // qmllint disable unqualified
             padding: 14
             tappable: true
             accessibleName: label
