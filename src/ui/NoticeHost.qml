@@ -12,7 +12,7 @@ Item {
         target: Notices
         function onPosted(title, message) {
             loader.active = true
-            (loader.item as SnackBar).show(title, message)
+            loader.item.show(title, message)
         }
     }
 

@@ -129,7 +129,7 @@ Rectangle {
     // load its type.
     Loader {
         id: consent
-        onLoaded: (item as ConsentDialog).open()
+        onLoaded: item.open()
     }
 
     Connections {
