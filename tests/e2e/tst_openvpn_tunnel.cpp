@@ -475,7 +475,7 @@ private slots:
         QVERIFY(!QCoro::waitFor(MacVpnBackend::isPasswordlessEnabled()));
 
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
         QCOMPARE(m_notices, QStringList{kInstalled});
         QVERIFY(QFile::exists(real));
@@ -613,7 +613,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((heard += squatter.readAllStandardOutput()).startsWith("listening\n"), 5000);
 
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         QTRY_COMPARE_WITH_TIMEOUT(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
                                   15000);
         QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_port_taken"))});
