@@ -1,4 +1,6 @@
 // Decoding a catalogue reply of 10,000 servers into server records: time and peak memory.
+#include "bench_figure.h"
+
 #include "services/server_catalogue_decoder.h"
 
 #include <QElapsedTimer>
@@ -76,5 +78,8 @@ int main() {
         "peak RSS %ld MB (+%ld MB while decoding)\n",
         static_cast<long long>(count), body.size() / 1e6, first, later[later.size() / 2], later.size(),
         peakRssKb() / 1024, peakGrowth / 1024);
+    printFigure("catalogue decode of 10000 servers, first", first, "ms");
+    printFigure("catalogue decode of 10000 servers, median", later[later.size() / 2], "ms");
+    printFigure("catalogue decode, peak RSS growth", peakGrowth / 1024.0, "MB");
     return 0;
 }

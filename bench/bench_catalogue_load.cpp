@@ -1,6 +1,8 @@
 // The catalogue load of 10,000 servers end to end from the stand-in (request, decode, filter,
 // selection): time, peak memory, and the longest stretch the event loop was blocked, measured as
 // the largest gap between ticks of a 5 ms timer during the load.
+#include "bench_figure.h"
+
 #include "helpers/config.h"
 #include "helpers/pref.h"
 #include "services/api_services.h"
@@ -91,5 +93,8 @@ int main(int argc, char* argv[]) {
                 "longest event-loop gap %.1f ms; peak RSS %ld MB\n",
                 loadMs[loadMs.size() / 2], loadMs.front(), loadMs.back(), loadMs.size(), worstGapMs,
                 usage.ru_maxrss / 1024);
+    printFigure("catalogue load of 10000 servers, median", loadMs[loadMs.size() / 2], "ms");
+    printFigure("catalogue load, longest event-loop gap", worstGapMs, "ms");
+    printFigure("catalogue load, peak RSS", usage.ru_maxrss / 1024.0, "MB");
     return 0;
 }

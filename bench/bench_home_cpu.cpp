@@ -9,6 +9,8 @@
 // display:
 //
 //   xvfb-run -a bench_home_cpu [seconds]      (default 10 per window, after 2 s of warm-up)
+#include "bench_figure.h"
+
 #include "controllers/home_controller.h"
 #include "helpers/config.h"
 #include "helpers/pref.h"
@@ -33,6 +35,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
+Q_IMPORT_QML_PLUGIN(Corva_PreviewPlugin)
 
 namespace {
 
@@ -69,6 +72,7 @@ Window {
 const char* const kHomeWindow = R"(
 import QtQuick
 import Corva
+import Corva.Preview
 Window {
     width: 420; height: 780; visible: true
     HomePreview { id: sample }
@@ -210,6 +214,10 @@ bool compareWindows(int seconds, const QString& backend) {
     std::printf("  ratio %.2f (target: at most 1.5)\n", m.cpu > 0 ? h.cpu / m.cpu : 0.0);
     std::printf("  minimal window over one full-window texture: ratio %.2f (the floor for any full screen)\n",
                 m.cpu > 0 ? f.cpu / m.cpu : 0.0);
+    const QByteArray renderer = backend.isEmpty() ? QByteArrayLiteral("OpenGL") : backend.toUtf8();
+    printFigure(QByteArray("connect tab CPU while connected, " + renderer).constData(), 100 * h.cpu / seconds, "%");
+    printFigure(QByteArray("connect tab CPU, ratio to minimal window, " + renderer).constData(),
+                m.cpu > 0 ? h.cpu / m.cpu : 0.0, "x");
     return true;
 }
 } // namespace

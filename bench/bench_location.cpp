@@ -4,6 +4,8 @@
 // every region open, is scrolled from top to bottom at about 7,000 px/s (target: no frame over
 // 33 ms). A frame is timed from the change until the window has been drawn. Prints figures; never
 // fails on them.
+#include "bench_figure.h"
+
 #include "helpers/config.h"
 #include "helpers/pref.h"
 #include "helpers/registry.h"
@@ -151,7 +153,8 @@ int main(int argc, char* argv[]) {
     }
 
     // The tab's own load of the (unchanged) catalogue must not run during the scroll.
-    QTest::qWaitFor([&] { return !apis->isLoading(); }, 60000);
+    if (!QTest::qWaitFor([&] { return !apis->isLoading(); }, 60000))
+        std::fprintf(stderr, "the tab's own catalogue load did not end within a minute\n");
     QQuickItem* proxy = findIn(screen, QStringLiteral("proxyTab"));
     auto* rows = proxy ? proxy->property("rows").value<LocationRows*>() : nullptr;
     QQuickItem* list = findIn(proxy, QStringLiteral("rows"));
@@ -166,7 +169,7 @@ int main(int argc, char* argv[]) {
     const Cost expand = timedFrame(window, [&] { rows->toggle(codes.at(1)); });
     QTest::qWait(300); // the expand transitions
     for (const QString& code : codes) {
-        if (!rows->isExpanded(code))
+        if (!rows->index(rows->headerRow(code)).data(LocationRows::ExpandedRole).toBool())
             rows->toggle(code);
     }
     QTest::qWait(300);
@@ -188,6 +191,7 @@ int main(int argc, char* argv[]) {
         const auto over = std::count_if(values.begin(), values.end(), [](double ms) { return ms > 33; });
         std::printf("%.2f / %.2f / %.2f ms, %lld over 33 ms\n", mean, values[values.size() * 95 / 100],
                     values.back(), qlonglong(over));
+        return values[values.size() * 95 / 100];
     };
     std::printf("servers                      %d in %lld regions, %d rows open\n", kServers,
                 qlonglong(codes.size()), rows->rowCount());
@@ -199,9 +203,12 @@ int main(int argc, char* argv[]) {
     std::printf("scroll end to end            %zu frames of %.0f px (target: none over 33 ms)\n", frames.size(),
                 kScrollStep);
     std::printf("  wall mean / p95 / max      ");
-    summary(&Cost::wallMs);
+    const double wallP95 = summary(&Cost::wallMs);
     std::printf("  CPU  mean / p95 / max      ");
     summary(&Cost::cpuMs);
+    printFigure("locations tab: first frame", firstFrame.wallMs, "ms");
+    printFigure("locations tab: open one region", expand.wallMs, "ms");
+    printFigure("locations tab: scroll frame, p95", wallP95, "ms");
     delete screen;
     Registry::reset();
     return 0;

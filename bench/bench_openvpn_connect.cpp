@@ -3,6 +3,8 @@
 // "Initialization Sequence Completed", and a management client that attaches the moment the port
 // listens, once through the root launcher and once starting the real OpenVPN directly, in turns. Run it in
 // the test network: tests/e2e/testnet.sh run -- build/bench/bench_openvpn_connect
+#include "bench_figure.h"
+
 #include "helpers/config.h"
 #include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
@@ -98,10 +100,13 @@ QCoro::Task<> measureSudoCheck(Figures& figures) {
 QCoro::Task<> measureBackend(const QString& profile, const QString& user, const QString& password,
                              Figures& figures) {
     StageTimes times;
+    VpnConnectOptions login;
+    login.username = user;
+    login.password = password;
     MacVpnBackend backend([&times](const QString& stage) { times.record(stage); }, {});
     // The first connect installs the root-owned copy; it is not measured.
     times.reset();
-    backend.connect(profile, {user, password});
+    backend.connect(profile, login);
     if (!co_await waitForStage(times, QStringLiteral("connected"), 30s)) {
         std::printf("the first connect did not reach \"connected\"\n");
         co_return;
@@ -112,7 +117,7 @@ QCoro::Task<> measureBackend(const QString& profile, const QString& user, const 
 
     for (int run = 0; run < kRuns; ++run) {
         times.reset();
-        backend.connect(profile, {user, password});
+        backend.connect(profile, login);
         const std::optional<double> connected =
             co_await waitForStage(times, QStringLiteral("connected"), 30s);
         if (!connected)
@@ -289,6 +294,9 @@ QCoro::Task<> run() {
                 qint64(figures.attachStop.size()));
     std::printf("  ratio disconnect / floor           %8.2f\n", stop > 0 ? disconnect / stop : 0.0);
     std::printf("  disconnect minus the 300 + 600 ms waits                   %8.1f\n", disconnect - 900);
+    printFigure("OpenVPN connect to \"connected\", median", connect, "ms");
+    printFigure("OpenVPN connect, ratio to attach floor", attach > 0 ? connect / attach : 0.0, "x");
+    printFigure("OpenVPN disconnect to \"disconnected\", median", disconnect, "ms");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // offscreen unless QT_QPA_PLATFORM says otherwise. Prints figures; never fails on them.
 //
 //   bench_startup [runs]      (default 7; the median of each figure is reported)
+#include "bench_figure.h"
+
 #include "helpers/pref.h"
 
 #include <QCoreApplication>
@@ -131,6 +133,10 @@ QCoro::Task<int> run(int runs) {
     std::printf(
         "peak memory:            program %6.1f MB   minimal window %6.1f MB   ratio %.2f (target <= 2)\n",
         appRss, windowRss, appRss / windowRss);
+    printFigure("start-up: spawn to first frame", appSpawn, "ms");
+    printFigure("start-up: spawn to first frame, ratio to minimal window", appSpawn / windowSpawn, "x");
+    printFigure("start-up: peak memory", appRss, "MB");
+    printFigure("start-up: peak memory, ratio to minimal window", appRss / windowRss, "x");
     std::printf("heavy modules loaded by the program: %s\n",
                 appSamples.front().heavyModules.isEmpty() ? "unknown"
                                                           : qPrintable(appSamples.front().heavyModules));

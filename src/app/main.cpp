@@ -14,6 +14,7 @@
 #include "ui_setup.h"
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QIcon>
@@ -28,6 +29,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
+Q_IMPORT_QML_PLUGIN(Corva_PreviewPlugin)
 
 namespace {
 
@@ -77,33 +79,64 @@ void finishAfterFirstFrame(QQuickWindow* window) {
         Qt::QueuedConnection);
 }
 
+const QCommandLineOption kStartHidden(Autostart::hiddenOption,
+                                      QStringLiteral("Start in the tray without showing the window."));
+const QCommandLineOption kReportStartup(QStringLiteral("report-startup"),
+                                        QStringLiteral("Print start-up figures and quit (benchmark)."));
+
+void setApplicationNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("corvavpn"));
+    QCoreApplication::setApplicationName(QStringLiteral("corvavpn"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVA_APP_VERSION));
+}
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("CORVA VPN desktop client."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    Config::addCommandLineOptions(parser);
+    Screenshot::addCommandLineOptions(parser);
+    parser.addOption(kReportStartup);
+    parser.addOption(kStartHidden);
+}
+
+// --help and --version print and exit before anything graphical exists, so that they also answer
+// where no display is available.
+void answerHelpOrVersion(int argc, char* argv[]) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        asked = asked || argument == "-h" || argument == "--help" || argument == "--help-all" ||
+                argument == "-v" || argument == "--version";
+    }
+    if (!asked)
+        return;
+    QCoreApplication app(argc, argv);
+    setApplicationNames();
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(app); // prints and exits, or reports a wrong option and exits
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    answerHelpOrVersion(argc, argv);
 
     // A QApplication: the tray's menu is a widget.
     QApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("corvavpn"));
-    QGuiApplication::setApplicationName(QStringLiteral("corvavpn"));
+    setApplicationNames();
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    Config::addCommandLineOptions(parser);
-    Screenshot::addCommandLineOptions(parser);
-    const QCommandLineOption reportStartup(QStringLiteral("report-startup"),
-                                           QStringLiteral("Print start-up figures and quit (benchmark)."));
-    parser.addOption(reportStartup);
-    const QCommandLineOption startHidden(Autostart::hiddenOption,
-                                         QStringLiteral("Start in the tray without showing the window."));
-    parser.addOption(startHidden);
+    addOptions(parser);
     parser.process(app);
     Config::applyCommandLine(parser);
     const std::optional<Screenshot::Options> screenshot = Screenshot::fromCommandLine(parser);
 
     // A second start of the program shows the first one's window and ends.
-    const bool desktopSession = !screenshot && !parser.isSet(reportStartup);
+    const bool desktopSession = !screenshot && !parser.isSet(kReportStartup);
     SingleInstance instance;
     if (desktopSession &&
         !instance.claim(SingleInstance::socketPath(Config::value(Setting::DataDirectory)))) {
@@ -145,7 +178,7 @@ int main(int argc, char* argv[]) {
         AppFonts::loadSplashFaces();
 
     QVariantMap initial = frameProperties(screenshot);
-    if (desktopSession && parser.isSet(startHidden) && DesktopIntegration::trayAvailable())
+    if (desktopSession && parser.isSet(kStartHidden) && DesktopIntegration::trayAvailable())
         initial.insert(QStringLiteral("visible"), false);
     std::unique_ptr<QObject> root;
     std::unique_ptr<DesktopIntegration> desktop;
@@ -163,7 +196,7 @@ int main(int argc, char* argv[]) {
             // A screenshot's screen is there from the first frame on.
             QMetaObject::invokeMethod(window, "showStartScreen");
             Screenshot::captureWhenReady(window, screenshot->file);
-        } else if (parser.isSet(reportStartup)) {
+        } else if (parser.isSet(kReportStartup)) {
             StartupReport::watch(window, sinceStart);
         }
         finishAfterFirstFrame(window);

@@ -12,7 +12,8 @@
 
 namespace {
 
-// Every screen that can be captured: one line each.
+// Every screen that can be captured: one line each. Names are paths under screens/ of the module
+// "Corva"; the sample screens are in the module "Corva.Preview" (qrc:/Corva/Preview/).
 const QHash<QString, Screenshot::Scene>& scenes() {
     static const QHash<QString, Screenshot::Scene> table = {
         {QStringLiteral("splash"),
@@ -24,16 +25,13 @@ const QHash<QString, Screenshot::Scene>& scenes() {
         {QStringLiteral("locations"), {QStringLiteral("LocationScreen"), {{"page", 0}}}},
         {QStringLiteral("locations-china"), {QStringLiteral("LocationScreen"), {{"page", 1}}}},
         {QStringLiteral("locations-psiphon"), {QStringLiteral("LocationScreen"), {{"chinaMode", true}}}},
-        {QStringLiteral("home-disconnected"),
-         {QStringLiteral("home/HomePreviewScreen"), {{"stage", "disconnected"}}}},
-        {QStringLiteral("home-connecting"),
-         {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connecting"}}}},
-        {QStringLiteral("home-connected"),
-         {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connected"}}}},
+        {QStringLiteral("home-disconnected"), {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "disconnected"}}}},
+        {QStringLiteral("home-connecting"), {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "connecting"}}}},
+        {QStringLiteral("home-connected"), {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "connected"}}}},
         {QStringLiteral("home-no-data"),
-         {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connected"}, {"noData", true}}}},
+         {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "connected"}, {"noData", true}}}},
         {QStringLiteral("home-china"),
-         {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connected"}, {"chinaMode", true}}}},
+         {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "connected"}, {"chinaMode", true}}}},
     };
     return table;
 }

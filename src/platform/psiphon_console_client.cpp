@@ -33,46 +33,46 @@ qint64 integerIn(const Json& data, const char* key) {
 } // namespace
 
 PsiphonConsoleClient::PsiphonConsoleClient(QObject* parent) : QObject(parent) {
-    _process.setStandardInputFile(QProcess::nullDevice());
-    _process.setStandardOutputFile(QProcess::nullDevice());
-    _process.setReadChannel(QProcess::StandardError);
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setReadChannel(QProcess::StandardError);
 #ifdef Q_OS_LINUX
     // Should this program die without stopping it, the kernel stops the tunnel too.
-    _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 #endif
     // From the signal itself: a client that ends at once must still say "connecting" first.
-    connect(&_process, &QProcess::started, this, [this] {
-        if (!_stopping)
+    connect(&m_process, &QProcess::started, this, [this] {
+        if (!m_stopping)
             _sendState(QStringLiteral("connecting"));
     });
-    connect(&_process, &QProcess::readyReadStandardError, this, &PsiphonConsoleClient::_readNotices);
-    connect(&_process, &QProcess::finished, this, &PsiphonConsoleClient::_onFinished);
+    connect(&m_process, &QProcess::readyReadStandardError, this, &PsiphonConsoleClient::_readNotices);
+    connect(&m_process, &QProcess::finished, this, &PsiphonConsoleClient::_onFinished);
 }
 
 PsiphonConsoleClient::~PsiphonConsoleClient() {
-    _process.disconnect(this);
+    m_process.disconnect(this);
     killNow();
 }
 
 void PsiphonConsoleClient::killNow() {
     if (isRunning()) {
-        qInfo() << "Psiphon client killed, pid" << _process.processId();
-        _process.kill();
+        qInfo() << "Psiphon client killed, pid" << m_process.processId();
+        m_process.kill();
     }
 }
 
 QCoro::Task<bool> PsiphonConsoleClient::start(QString program, QStringList arguments,
                                               QString workingDirectory) {
     QPointer<PsiphonConsoleClient> self(this);
-    _process.setWorkingDirectory(workingDirectory);
-    const bool started = co_await qCoro(_process).start(program, arguments, QIODevice::ReadOnly);
+    m_process.setWorkingDirectory(workingDirectory);
+    const bool started = co_await qCoro(m_process).start(program, arguments, QIODevice::ReadOnly);
     if (!self)
         co_return false;
     if (!started) {
-        qWarning().noquote() << "Psiphon client could not be started:" << _process.errorString();
+        qWarning().noquote() << "Psiphon client could not be started:" << m_process.errorString();
         co_return false;
     }
-    qInfo() << "Psiphon client started, pid" << _process.processId();
+    qInfo() << "Psiphon client started, pid" << m_process.processId();
     co_return true;
 }
 
@@ -80,29 +80,29 @@ QCoro::Task<> PsiphonConsoleClient::stop(std::chrono::milliseconds grace) {
     QPointer<PsiphonConsoleClient> self(this);
     if (!isRunning())
         co_return;
-    if (!_stopping) {
-        _stopping = true;
+    if (!m_stopping) {
+        m_stopping = true;
         _sendState(QStringLiteral("disconnecting"));
     }
-    _process.terminate();
-    const bool ended = co_await qCoro(_process).waitForFinished(grace);
+    m_process.terminate();
+    const bool ended = co_await qCoro(m_process).waitForFinished(grace);
     if (!self || ended || !isRunning())
         co_return;
     qWarning() << "Psiphon client did not stop within" << grace.count() << "ms; killing it";
-    _process.kill();
-    co_await qCoro(_process).waitForFinished(kKillWait);
+    m_process.kill();
+    co_await qCoro(m_process).waitForFinished(kKillWait);
 }
 
 void PsiphonConsoleClient::_readNotices() {
-    _partialLine += _process.readAllStandardError();
+    m_partialLine += m_process.readAllStandardError();
     qsizetype start = 0;
-    for (qsizetype end = _partialLine.indexOf('\n'); end >= 0; end = _partialLine.indexOf('\n', start)) {
-        _handleNotice(_partialLine.mid(start, end - start));
+    for (qsizetype end = m_partialLine.indexOf('\n'); end >= 0; end = m_partialLine.indexOf('\n', start)) {
+        _handleNotice(m_partialLine.mid(start, end - start));
         start = end + 1;
     }
-    _partialLine.remove(0, start);
-    if (_partialLine.size() > kMaxLineLength)
-        _partialLine.clear();
+    m_partialLine.remove(0, start);
+    if (m_partialLine.size() > kMaxLineLength)
+        m_partialLine.clear();
 }
 
 void PsiphonConsoleClient::_handleNotice(const QByteArray& line) {
@@ -123,7 +123,7 @@ void PsiphonConsoleClient::_handleNotice(const QByteArray& line) {
         qInfo() << "Psiphon tunnels:" << count;
         if (count >= 1)
             _sendState(QStringLiteral("connected"));
-        else if (!_stopping)
+        else if (!m_stopping)
             _sendState(QStringLiteral("connecting"));
     } else if (kind == "BytesTransferred") {
         emit event({{QStringLiteral("event"), QStringLiteral("bytes")},
@@ -147,9 +147,9 @@ void PsiphonConsoleClient::_handleNotice(const QByteArray& line) {
 
 void PsiphonConsoleClient::_onFinished(int exitCode, QProcess::ExitStatus status) {
     _readNotices();
-    if (!_partialLine.isEmpty()) {
-        _handleNotice(_partialLine);
-        _partialLine.clear();
+    if (!m_partialLine.isEmpty()) {
+        _handleNotice(m_partialLine);
+        m_partialLine.clear();
     }
     qInfo() << "Psiphon client ended:" << (status == QProcess::NormalExit ? "exit code" : "crashed, code")
             << exitCode;
@@ -158,8 +158,8 @@ void PsiphonConsoleClient::_onFinished(int exitCode, QProcess::ExitStatus status
 }
 
 void PsiphonConsoleClient::_sendState(const QString& state) {
-    if (state == _lastState)
+    if (state == m_lastState)
         return;
-    _lastState = state;
+    m_lastState = state;
     emit event(stateEvent(state));
 }

@@ -32,8 +32,8 @@ public:
     // SIGKILL without waiting: at program exit no event loop is left to wait on.
     void killNow();
 
-    bool isRunning() const { return _process.state() != QProcess::NotRunning; }
-    qint64 processId() const { return _process.processId(); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
 
 signals:
     void event(const QVariantMap& event);
@@ -46,8 +46,8 @@ private:
     void _onFinished(int exitCode, QProcess::ExitStatus status);
     void _sendState(const QString& state);
 
-    QProcess _process;
-    QByteArray _partialLine;
-    QString _lastState;
-    bool _stopping = false;
+    QProcess m_process;
+    QByteArray m_partialLine;
+    QString m_lastState;
+    bool m_stopping = false;
 };

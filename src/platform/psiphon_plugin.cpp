@@ -62,7 +62,7 @@ QString PsiphonPlugin::dataDirectory() {
 }
 
 qint64 PsiphonPlugin::clientProcessId() const {
-    return _client && _client->isRunning() ? _client->processId() : 0;
+    return m_client && m_client->isRunning() ? m_client->processId() : 0;
 }
 
 QCoro::Task<QVariant> PsiphonPlugin::handleMethodCall(QString method, QVariant arguments) {
@@ -73,7 +73,7 @@ QCoro::Task<QVariant> PsiphonPlugin::handleMethodCall(QString method, QVariant a
         co_return QVariant();
     }
     if (method == QLatin1String("stop")) {
-        ++_generation;
+        ++m_generation;
         co_await _stopClient();
         co_return QVariant();
     }
@@ -87,7 +87,7 @@ bool PsiphonPlugin::_prepare() {
 
 QCoro::Task<> PsiphonPlugin::_start(QVariantMap arguments) {
     QPointer<PsiphonPlugin> self(this);
-    const int generation = ++_generation;
+    const int generation = ++m_generation;
     const QString program = Config::value(Setting::PsiphonClient);
     if (!_prepare())
         throw startError(QStringLiteral("no runnable Psiphon client at ") + program);
@@ -104,7 +104,7 @@ QCoro::Task<> PsiphonPlugin::_start(QVariantMap arguments) {
     const QByteArray entries = arguments.value(QStringLiteral("entries")).toString().toUtf8();
 
     co_await _stopClient();
-    if (!self || generation != _generation)
+    if (!self || generation != m_generation)
         co_return;
 
     const QString dir = dataDirectory();
@@ -119,10 +119,10 @@ QCoro::Task<> PsiphonPlugin::_start(QVariantMap arguments) {
 
     _retireClient();
     auto* client = new PsiphonConsoleClient(this);
-    _client = client;
+    m_client = client;
     connect(client, &PsiphonConsoleClient::event, this, [this, client](const QVariantMap& event) {
         // A retired client speaks no more.
-        if (client == _client)
+        if (client == m_client)
             EventChannel(PsiphonChannels::events).send(event);
     });
 
@@ -133,22 +133,22 @@ QCoro::Task<> PsiphonPlugin::_start(QVariantMap arguments) {
                                      QStringLiteral("-dataRootDirectory"),
                                      dir};
     const bool started = co_await client->start(program, commandLine, dir);
-    if (!self || generation != _generation)
+    if (!self || generation != m_generation)
         co_return;
     if (!started)
         throw startError(QStringLiteral("the Psiphon client did not start"));
 }
 
 QCoro::Task<> PsiphonPlugin::_stopClient() {
-    const QPointer<PsiphonConsoleClient> client = _client;
+    const QPointer<PsiphonConsoleClient> client = m_client;
     if (!client)
         co_return;
-    co_await client->stop(_stopGrace);
+    co_await client->stop(m_stopGrace);
 }
 
 void PsiphonPlugin::_retireClient() {
-    PsiphonConsoleClient* client = _client;
-    _client = nullptr;
+    PsiphonConsoleClient* client = m_client;
+    m_client = nullptr;
     if (!client)
         return;
     if (!client->isRunning()) {
@@ -161,8 +161,8 @@ void PsiphonPlugin::_retireClient() {
 }
 
 void PsiphonPlugin::_killClientNow() {
-    if (_client)
-        _client->killNow();
+    if (m_client)
+        m_client->killNow();
 }
 
 PsiphonPlugin* installPsiphonPlugin() {

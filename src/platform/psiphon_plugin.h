@@ -33,7 +33,7 @@ public:
     // The running client's process id; 0 when none runs.
     qint64 clientProcessId() const;
     // How long "stop" waits after SIGTERM before it sends SIGKILL; 3 s unless set.
-    void setStopGracePeriod(std::chrono::milliseconds grace) { _stopGrace = grace; }
+    void setStopGracePeriod(std::chrono::milliseconds grace) { m_stopGrace = grace; }
 
     // "psiphon" below the application-data directory: the client's data root, its configuration
     // and its server entries.
@@ -48,10 +48,10 @@ private:
     void _killClientNow();
 
     // The client of the latest start, running or ended.
-    QPointer<PsiphonConsoleClient> _client;
+    QPointer<PsiphonConsoleClient> m_client;
     // Raised by every start and stop: a start that was overtaken while it waited gives up.
-    int _generation = 0;
-    std::chrono::milliseconds _stopGrace = std::chrono::seconds(3);
+    int m_generation = 0;
+    std::chrono::milliseconds m_stopGrace = std::chrono::seconds(3);
 };
 
 // Creates the program's plug-in (owned by the application object, which must exist) and installs

@@ -26,6 +26,13 @@
 
 namespace {
 
+VpnConnectOptions login(const QString& username, const QString& password) {
+    VpnConnectOptions options;
+    options.username = username;
+    options.password = password;
+    return options;
+}
+
 const QString kInstalled = QStringLiteral("已启用免密连接，之后连接无需再输入密码");
 const QString kInstallFailed = QStringLiteral("启用免密连接失败（可能已取消授权）");
 // An ordinary user that exists everywhere.
@@ -213,7 +220,7 @@ private slots:
     void firstConnectInstallsTheRootCopy() {
         QVERIFY(!QFile::exists(m_installDir + QStringLiteral("/openvpn")));
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
         QCOMPARE(m_notices, QStringList{kInstalled});
 
@@ -256,7 +263,7 @@ private slots:
         QFETCH(QByteArray, profileVariable);
         QFETCH(QByteArray, gatewayVariable);
         auto backend = newBackend();
-        backend->connect(profile(profileVariable.constData()), {m_username, m_password});
+        backend->connect(profile(profileVariable.constData()), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
         QCOMPARE(m_stages.first(), VpnStage::connecting);
         QVERIFY(m_stages.contains(VpnStage::authenticating));
@@ -294,7 +301,7 @@ private slots:
         QFETCH(bool, rightPassword);
         auto backend = newBackend();
         backend->connect(profile(profileVariable.constData()),
-                         {m_username, rightPassword ? m_password : QStringLiteral("wrong")});
+                         login(m_username, rightPassword ? m_password : QStringLiteral("wrong")));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::denied), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 10000);
         QVERIFY(!m_stages.contains(VpnStage::connected));
@@ -304,7 +311,7 @@ private slots:
 
     void silentServerKeepsTryingUntilDisconnect() {
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::waitConnection), 10000);
         QTest::qWait(2000);
         QVERIFY(!m_stages.contains(VpnStage::connected));
@@ -384,10 +391,10 @@ private slots:
         auto backend = newBackend();
         const QString udp = profile("CORVA_TESTNET_PROFILE_UDP");
         const qsizetype logStart = diagLog().size();
-        backend->connect(udp, {m_username, m_password});
+        backend->connect(udp, login(m_username, m_password));
         if (firstAttached)
             QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
-        backend->connect(udp, {m_username, m_password});
+        backend->connect(udp, login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.count(VpnStage::connected) == (firstAttached ? 2 : 1), 20000);
         QTest::qWait(1000); // a late first tunnel would show up now
         QCOMPARE(openvpnProcesses().size(), 1);
@@ -416,7 +423,7 @@ private slots:
     void disconnectDuringConnect() {
         QFETCH(bool, afterLaunch);
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         if (afterLaunch)
             QTRY_VERIFY_WITH_TIMEOUT(!openvpnProcesses().isEmpty(), 10000);
         backend->disconnect();
@@ -446,7 +453,7 @@ private slots:
             10000);
 
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
         QVERIFY(!openvpnProcesses().contains(int(stalePid)));
         QCOMPARE(openvpnProcesses().size(), 1);
@@ -457,7 +464,7 @@ private slots:
         auto backend = newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_UDP") +
                              QStringLiteral("\nca /etc/ssl/certs/ca-certificates.crt\n"),
-                         {m_username, m_password});
+                         login(m_username, m_password));
         QTRY_COMPARE_WITH_TIMEOUT(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
                                   5000);
         QCOMPARE(m_notices, QStringList{QStringLiteral("服务器配置包含不安全的指令，已拒绝连接")});
@@ -530,7 +537,7 @@ private slots:
         QVERIFY(!QCoro::waitFor(MacVpnBackend::isPasswordlessEnabled()));
 
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
         QCOMPARE(m_notices, QStringList{kInstalled});
         QVERIFY(QFile::exists(real));
@@ -668,7 +675,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((heard += squatter.readAllStandardOutput()).startsWith("listening\n"), 5000);
 
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         QTRY_COMPARE_WITH_TIMEOUT(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
                                   15000);
         QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_port_taken"))});

@@ -29,6 +29,13 @@
 
 namespace {
 
+VpnConnectOptions login(const QString& username, const QString& password) {
+    VpnConnectOptions options;
+    options.username = username;
+    options.password = password;
+    return options;
+}
+
 const char* kIsolatedVariable = "CORVA_OPENVPN_TEST_ISOLATED";
 
 bool bringLoopbackUp() {
@@ -170,6 +177,7 @@ private slots:
         OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
         Config::set(Setting::OpenvpnInstallDir, installDir);
         qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
+        qunsetenv("XDG_STATE_HOME");
         qputenv("TMPDIR", m_root.path().toUtf8());
         QObject::connect(MyDialogs::instance(), &MyDialogs::notice, this,
                          [this](const QString&, const QString& message) { m_notices << message; });
@@ -233,7 +241,7 @@ private slots:
 
         QVERIFY(m_server.start());
         auto backend = newBackend();
-        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         QCOMPARE(m_server.received.mid(m_server.received.indexOf(QLatin1String("state on")), 4),
                  (QStringList{"state on", "log on", "bytecount 1", "hold release"}));
@@ -292,7 +300,7 @@ private slots:
 
         QVERIFY(m_server.start());
         auto backend = newBackend();
-        backend->connect(QStringLiteral("client\n"), {username, password});
+        backend->connect(QStringLiteral("client\n"), login(username, password));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         m_server.send(">PASSWORD:Need 'Auth' username/password\n");
         QTRY_VERIFY_WITH_TIMEOUT(m_server.received.contains(passwordLine), 5000);
@@ -454,15 +462,17 @@ private slots:
 
     void diagnosticLogFollowsHome() {
         const QString home = m_root.filePath(QStringLiteral("home"));
-        QCOMPARE(VpnDiagLog::path(), home + QStringLiteral("/Library/Application Support/corvavpn/vpn.log"));
+        QCOMPARE(VpnDiagLog::path(), home + QStringLiteral("/.local/state/corvavpn/vpn.log"));
+        qputenv("XDG_STATE_HOME", m_root.filePath(QStringLiteral("state")).toUtf8());
+        QCOMPARE(VpnDiagLog::path(), m_root.filePath(QStringLiteral("state/corvavpn/vpn.log")));
+        qunsetenv("XDG_STATE_HOME");
         VpnDiagLog::append(QStringLiteral("connect"), QStringLiteral("requested gen=7 (用户发起连接)"));
         static const QRegularExpression format(QStringLiteral(
             "^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d \\[connect\\] requested gen=7 \\(用户发起连接\\)$"));
         QVERIFY2(format.match(lastDiagLine()).hasMatch(), qPrintable(lastDiagLine()));
 
         qunsetenv("HOME");
-        QCOMPARE(VpnDiagLog::path(),
-                 m_root.path() + QStringLiteral("/Library/Application Support/corvavpn/vpn.log"));
+        QCOMPARE(VpnDiagLog::path(), m_root.path() + QStringLiteral("/.local/state/corvavpn/vpn.log"));
         VpnDiagLog::append(QStringLiteral("t"), QStringLiteral("m"));
         QVERIFY(QFile::exists(VpnDiagLog::path()));
         qputenv("HOME", home.toUtf8());

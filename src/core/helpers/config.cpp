@@ -64,10 +64,19 @@ QString builtInDefault(Setting setting) {
     case Setting::SudoersFile:
         return QStringLiteral("/etc/sudoers.d/corvavpn");
     case Setting::VpnLog: {
-        // Read on every use: the log follows HOME, or the temporary directory without it.
+        // Read on every use: the log follows HOME (and XDG_STATE_HOME on Linux), or the temporary
+        // directory without HOME.
         const QString home = qEnvironmentVariable("HOME");
-        return (home.isEmpty() ? QDir::tempPath() : home) +
-               QStringLiteral("/Library/Application Support/corvavpn/vpn.log");
+        const QString base = home.isEmpty() ? QDir::tempPath() : home;
+#ifdef Q_OS_MACOS
+        return base + QStringLiteral("/Library/Application Support/corvavpn/vpn.log");
+#else
+        // XDG: a relative XDG_STATE_HOME is invalid and ignored.
+        const QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+        const QString stateDir =
+            QDir::isAbsolutePath(stateHome) ? stateHome : base + QStringLiteral("/.local/state");
+        return stateDir + QStringLiteral("/corvavpn/vpn.log");
+#endif
     }
     case Setting::ConnectTimeLimit:
         return QStringLiteral("30");

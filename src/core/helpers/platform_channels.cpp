@@ -19,16 +19,16 @@ QHash<QString, MethodChannel::Handler>& methodHandlers() {
 
 void MethodChannel::setMethodCallHandler(Handler handler) const {
     if (handler)
-        methodHandlers().insert(_name, std::move(handler));
+        methodHandlers().insert(m_name, std::move(handler));
     else
-        methodHandlers().remove(_name);
+        methodHandlers().remove(m_name);
 }
 
 QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments) const {
     // A copy lives in this frame: the handler may be replaced while the call is suspended.
-    const Handler handler = methodHandlers().value(_name);
+    const Handler handler = methodHandlers().value(m_name);
     if (!handler)
-        throw PlatformError(QStringLiteral("missing_plugin"), QStringLiteral("no handler on ") + _name);
+        throw PlatformError(QStringLiteral("missing_plugin"), QStringLiteral("no handler on ") + m_name);
     co_return co_await handler(method, arguments);
 }
 
@@ -66,31 +66,31 @@ std::shared_ptr<EventSubscription::Stream> streamNamed(const QString& name) {
 } // namespace
 
 EventSubscription::EventSubscription(EventSubscription&& other) noexcept
-    : _stream(std::move(other._stream)), _id(std::exchange(other._id, 0)) {}
+    : m_stream(std::move(other.m_stream)), m_id(std::exchange(other.m_id, 0)) {}
 
 EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexcept {
     if (this != &other) {
         cancel();
-        _stream = std::move(other._stream);
-        _id = std::exchange(other._id, 0);
+        m_stream = std::move(other.m_stream);
+        m_id = std::exchange(other.m_id, 0);
     }
     return *this;
 }
 
 void EventSubscription::cancel() {
-    if (const auto stream = _stream.lock())
-        stream->listeners.erase(_id);
-    _stream.reset();
-    _id = 0;
+    if (const auto stream = m_stream.lock())
+        stream->listeners.erase(m_id);
+    m_stream.reset();
+    m_id = 0;
 }
 
 bool EventSubscription::isActive() const {
-    const auto stream = _stream.lock();
-    return stream && stream->listeners.count(_id) > 0;
+    const auto stream = m_stream.lock();
+    return stream && stream->listeners.count(m_id) > 0;
 }
 
 EventSubscription EventChannel::listen(EventHandler onEvent, ErrorHandler onError) const {
-    const auto stream = streamNamed(_name);
+    const auto stream = streamNamed(m_name);
     const quint64 id = stream->nextId++;
     stream->listeners.emplace(id,
                               EventSubscription::Stream::Listener{std::move(onEvent), std::move(onError)});
@@ -98,14 +98,14 @@ EventSubscription EventChannel::listen(EventHandler onEvent, ErrorHandler onErro
 }
 
 void EventChannel::send(const QVariant& event) const {
-    streamNamed(_name)->forEachListener([&event](const EventSubscription::Stream::Listener& listener) {
+    streamNamed(m_name)->forEachListener([&event](const EventSubscription::Stream::Listener& listener) {
         if (listener.onEvent)
             listener.onEvent(event);
     });
 }
 
 void EventChannel::sendError(const PlatformError& error) const {
-    streamNamed(_name)->forEachListener([&error](const EventSubscription::Stream::Listener& listener) {
+    streamNamed(m_name)->forEachListener([&error](const EventSubscription::Stream::Listener& listener) {
         if (listener.onError)
             listener.onError(error);
     });

@@ -27,8 +27,8 @@ class MethodChannel {
 public:
     using Handler = std::function<QCoro::Task<QVariant>(const QString& method, const QVariant& arguments)>;
 
-    explicit MethodChannel(QString name) : _name(std::move(name)) {}
-    const QString& name() const { return _name; }
+    explicit MethodChannel(QString name) : m_name(std::move(name)) {}
+    const QString& name() const { return m_name; }
 
     // Replaces the channel's handler; an empty one removes it. A handler signals failure by
     // throwing PlatformError.
@@ -38,7 +38,7 @@ public:
     QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) const;
 
 private:
-    QString _name;
+    QString m_name;
 };
 
 // One listener's place on an event channel. Cancelling (or destroying) it stops the deliveries.
@@ -57,10 +57,10 @@ public:
 
 private:
     friend class EventChannel;
-    EventSubscription(std::weak_ptr<Stream> stream, quint64 id) : _stream(std::move(stream)), _id(id) {}
+    EventSubscription(std::weak_ptr<Stream> stream, quint64 id) : m_stream(std::move(stream)), m_id(id) {}
 
-    std::weak_ptr<Stream> _stream;
-    quint64 _id = 0;
+    std::weak_ptr<Stream> m_stream;
+    quint64 m_id = 0;
 };
 
 // A broadcast stream by name: the platform side sends events, every current listener receives
@@ -70,8 +70,8 @@ public:
     using EventHandler = std::function<void(const QVariant& event)>;
     using ErrorHandler = std::function<void(const PlatformError& error)>;
 
-    explicit EventChannel(QString name) : _name(std::move(name)) {}
-    const QString& name() const { return _name; }
+    explicit EventChannel(QString name) : m_name(std::move(name)) {}
+    const QString& name() const { return m_name; }
 
     // Core side.
     [[nodiscard]] EventSubscription listen(EventHandler onEvent, ErrorHandler onError = {}) const;
@@ -81,5 +81,5 @@ public:
     void sendError(const PlatformError& error) const;
 
 private:
-    QString _name;
+    QString m_name;
 };

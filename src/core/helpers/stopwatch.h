@@ -8,19 +8,19 @@
 class Stopwatch {
 public:
     void resetAndStart() {
-        _stoppedAt = std::chrono::milliseconds::zero();
-        _running.start();
+        m_stoppedAt = std::chrono::milliseconds::zero();
+        m_running.start();
     }
     void stop() {
-        _stoppedAt = elapsed();
-        _running.invalidate();
+        m_stoppedAt = elapsed();
+        m_running.invalidate();
     }
-    bool isRunning() const { return _running.isValid(); }
+    bool isRunning() const { return m_running.isValid(); }
     std::chrono::milliseconds elapsed() const {
-        return isRunning() ? std::chrono::milliseconds(_running.elapsed()) : _stoppedAt;
+        return isRunning() ? std::chrono::milliseconds(m_running.elapsed()) : m_stoppedAt;
     }
 
 private:
-    QElapsedTimer _running;
-    std::chrono::milliseconds _stoppedAt = std::chrono::milliseconds::zero();
+    QElapsedTimer m_running;
+    std::chrono::milliseconds m_stoppedAt = std::chrono::milliseconds::zero();
 };

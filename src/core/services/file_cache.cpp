@@ -45,12 +45,12 @@ QString FileCache::_fileName(const QString& url) {
 }
 
 QString FileCache::_cacheDir() {
-    if (!_dir) {
-        const QString dir = Config::value(Setting::DataDirectory) + QLatin1Char('/') + _dirName;
+    if (!m_dir) {
+        const QString dir = Config::value(Setting::DataDirectory) + QLatin1Char('/') + m_dirName;
         QDir().mkpath(dir);
-        _dir = dir;
+        m_dir = dir;
     }
-    return *_dir;
+    return *m_dir;
 }
 
 std::optional<QString> FileCache::cachedFile(const QString& url) {
@@ -61,14 +61,14 @@ std::optional<QString> FileCache::cachedFile(const QString& url) {
 }
 
 QCoro::Task<> FileCache::download(QString url) {
-    if (QPointer<Transfer> running = _inFlight.value(url)) {
+    if (QPointer<Transfer> running = m_inFlight.value(url)) {
         co_await qCoro(running.data(), &Transfer::finished);
         co_return;
     }
     auto* transfer = new Transfer();
-    _inFlight.insert(url, transfer);
+    m_inFlight.insert(url, transfer);
     co_await _download(url);
-    _inFlight.remove(url);
+    m_inFlight.remove(url);
     emit transfer->finished();
     transfer->deleteLater();
 }

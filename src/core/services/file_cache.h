@@ -14,7 +14,7 @@
 // simultaneous downloads of one URL share one transfer.
 class FileCache {
 public:
-    explicit FileCache(QString dirName) : _dirName(std::move(dirName)) {}
+    explicit FileCache(QString dirName) : m_dirName(std::move(dirName)) {}
 
     static FileCache& popupVideos();
     static FileCache& appImages();
@@ -35,9 +35,9 @@ public:
 private:
     QCoro::Task<> _download(QString url);
 
-    QString _dirName;
-    std::optional<QString> _dir;
+    QString m_dirName;
+    std::optional<QString> m_dir;
     // One finished-signal per running download, shared by every caller.
     class Transfer;
-    QHash<QString, QPointer<Transfer>> _inFlight;
+    QHash<QString, QPointer<Transfer>> m_inFlight;
 };

@@ -54,7 +54,6 @@ public:
 
     // Expands a collapsed group or collapses an expanded one.
     Q_INVOKABLE void toggle(const QString& code);
-    Q_INVOKABLE bool isExpanded(const QString& code) const { return m_expanded.value(code, false); }
     // The row of the group's header, or -1.
     Q_INVOKABLE int headerRow(const QString& code) const;
 

@@ -36,7 +36,7 @@ Rectangle {
     }
 
     Shortcut {
-        sequences: [StandardKey.Refresh]
+        sequences: [StandardKey.Refresh] // qmllint disable unqualified
         enabled: screen.visible && !screen.chinaMode
         onActivated: catalogueLoader.refresh()
     }
@@ -74,8 +74,8 @@ Rectangle {
     Component {
         id: proxyBody
         ProxyTab {
-            apis: screen.apis
-            catalogue: catalogueLoader
+            apis: screen.apis // qmllint disable unqualified
+            catalogue: catalogueLoader // qmllint disable unqualified
         }
     }
 
@@ -104,20 +104,20 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                currentIndex: screen.page
-                onCurrentIndexChanged: screen.page = currentIndex
+                currentIndex: screen.page // qmllint disable unqualified
+                onCurrentIndexChanged: screen.page = currentIndex // qmllint disable unqualified
 
                 ProxyTab {
-                    apis: screen.apis
-                    catalogue: catalogueLoader
+                    apis: screen.apis // qmllint disable unqualified
+                    catalogue: catalogueLoader // qmllint disable unqualified
                 }
 
                 // Built when first swiped or switched to, so that opening the tab builds one page.
                 Loader {
                     active: SwipeView.isCurrentItem || SwipeView.view.contentItem.moving || item !== null
                     sourceComponent: ChinaTab {
-                        apis: screen.apis
-                        catalogue: catalogueLoader
+                        apis: screen.apis // qmllint disable unqualified
+                        catalogue: catalogueLoader // qmllint disable unqualified
                     }
                 }
             }

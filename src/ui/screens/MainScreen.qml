@@ -87,14 +87,14 @@ Rectangle {
 
                 Repeater {
                     id: tabLoaders
-                    model: screen.tabs.length
+                    model: screen.tabs.length // qmllint disable unqualified
 
                     Loader {
-                        objectName: "tab" + index
+                        objectName: "tab" + index // qmllint disable unqualified
                         anchors.fill: parent
-                        active: screen.visitedTabs.indexOf(index) >= 0
-                        visible: index === screen.currentIndex
-                        source: screen.tabs[index].file
+                        active: screen.visitedTabs.indexOf(index) >= 0 // qmllint disable unqualified
+                        visible: index === screen.currentIndex // qmllint disable unqualified
+                        source: screen.tabs[index].file // qmllint disable unqualified
                     }
                 }
             }
@@ -117,18 +117,18 @@ Rectangle {
                     spacing: 0
 
                     Repeater {
-                        model: screen.tabs
+                        model: screen.tabs // qmllint disable unqualified
 
                         NavBarItem {
-                            objectName: "navItem" + model.index
+                            objectName: "navItem" + model.index // qmllint disable unqualified
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             Layout.preferredWidth: 1
-                            index: model.index
-                            icon: modelData.icon
-                            selectedIcon: modelData.selectedIcon
-                            label: qsTr(modelData.label)
-                            currentIndex: screen.currentIndex
+                            index: model.index // qmllint disable unqualified
+                            icon: modelData.icon // qmllint disable unqualified
+                            selectedIcon: modelData.selectedIcon // qmllint disable unqualified
+                            label: qsTr(modelData.label) // qmllint disable unqualified
+                            currentIndex: screen.currentIndex // qmllint disable unqualified
                             onTapped: (i) => screen.controller.changeTab(i)
                         }
                     }

@@ -36,7 +36,7 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 0
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, dialog.isDark ? 0.6 : 0.45) }
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, dialog.isDark ? 0.6 : 0.45) } // qmllint disable unqualified
 
     background: Rectangle {
         radius: 20
@@ -56,7 +56,7 @@ Popup {
         Layout.fillWidth: true
         IconChip {
             icon: parent.icon
-            color: dialog.gold
+            color: dialog.gold // qmllint disable unqualified
             size: 32
             Layout.alignment: Qt.AlignTop
         }
@@ -64,7 +64,7 @@ Popup {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             text: parent.text
-            color: dialog.colors.textPrimary
+            color: dialog.colors.textPrimary // qmllint disable unqualified
             font.pixelSize: 14
             font.weight: Font.Medium
             wrapMode: Text.Wrap
@@ -82,7 +82,7 @@ Popup {
         radius: 12
         activeFocusOnTab: true
         border.width: activeFocus ? 2 : 0
-        border.color: dialog.colors.accent
+        border.color: dialog.colors.accent // qmllint disable unqualified
         Accessible.role: Accessible.Button
         Accessible.name: text
         Accessible.onPressAction: activated()

@@ -96,7 +96,7 @@ Item {
             visible: card.tappable && opacity > 0
             opacity: 0
             NumberAnimation on progress { id: spread; from: 0; to: 1; duration: 350; easing.type: Easing.OutCubic; running: false }
-            NumberAnimation on opacity { id: fade; to: 0; duration: 250; running: false }
+            NumberAnimation { id: fade; target: ripple; property: "opacity"; to: 0; duration: 250 }
         }
 
         Rectangle {

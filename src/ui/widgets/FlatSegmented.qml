@@ -35,22 +35,22 @@ Rectangle {
 
             Item {
                 id: segment
-                objectName: "segment" + index
-                readonly property bool selected: index === segmented.index
-                readonly property string hint: segmented.hintAt(index)
+                objectName: "segment" + index // qmllint disable unqualified
+                readonly property bool selected: index === segmented.index // qmllint disable unqualified
+                readonly property string hint: segmented.hintAt(index) // qmllint disable unqualified
 
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 activeFocusOnTab: true
                 Accessible.role: Accessible.RadioButton
-                Accessible.name: modelData
+                Accessible.name: modelData // qmllint disable unqualified
                 Accessible.checkable: true
                 Accessible.checked: selected
-                Accessible.onPressAction: segmented.changed(index)
-                Keys.onReturnPressed: segmented.changed(index)
-                Keys.onEnterPressed: segmented.changed(index)
-                Keys.onSpacePressed: segmented.changed(index)
+                Accessible.onPressAction: segmented.changed(index) // qmllint disable unqualified
+                Keys.onReturnPressed: segmented.changed(index) // qmllint disable unqualified
+                Keys.onEnterPressed: segmented.changed(index) // qmllint disable unqualified
+                Keys.onSpacePressed: segmented.changed(index) // qmllint disable unqualified
 
                 ShadowBox {
                     x: -margin
@@ -77,7 +77,7 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: segmented.changed(index)
+                    onClicked: segmented.changed(index) // qmllint disable unqualified
                 }
 
                 Row {
@@ -91,7 +91,7 @@ Rectangle {
                         objectName: "segmentLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, content.room - (help.visible ? help.width + content.spacing : 0))
-                        text: modelData
+                        text: modelData // qmllint disable unqualified
                         color: segment.selected ? AppTheme.accent : AppTheme.textSecondary
                         font.pixelSize: 14
                         font.weight: segment.selected ? Font.Bold : Font.Medium

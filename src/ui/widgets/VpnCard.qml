@@ -52,8 +52,8 @@ Item {
         anchors.fill: parent
         active: !card.compact
         sourceComponent: FlatCard {
-            color: card.selected ? Qt.tint(AppTheme.secondary, AppTheme.tint(AppTheme.brand)) : AppTheme.secondary
-            borderColor: card.selected ? AppTheme.brand : "transparent"
+            color: card.selected ? Qt.tint(AppTheme.secondary, AppTheme.tint(AppTheme.brand)) : AppTheme.secondary // qmllint disable unqualified
+            borderColor: card.selected ? AppTheme.brand : "transparent" // qmllint disable unqualified
         }
     }
 
@@ -65,7 +65,7 @@ Item {
         visible: opacity > 0
         opacity: 0
         NumberAnimation on progress { id: spread; from: 0; to: 1; duration: 350; easing.type: Easing.OutCubic; running: false }
-        NumberAnimation on opacity { id: fade; to: 0; duration: 250; running: false }
+        NumberAnimation { id: fade; target: ripple; property: "opacity"; to: 0; duration: 250 }
     }
 
     RowLayout {

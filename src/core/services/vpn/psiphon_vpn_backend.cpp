@@ -27,14 +27,14 @@ PsiphonVpnBackend::PsiphonVpnBackend(StageListener onStage, StatusListener onSta
     : VpnBackend(std::move(onStage), std::move(onStatus)) {}
 
 QCoro::Task<> PsiphonVpnBackend::initialize(StageListener stage, StatusListener status) {
-    _secondStage = std::move(stage);
-    _secondStatus = std::move(status);
+    m_secondStage = std::move(stage);
+    m_secondStatus = std::move(status);
     _listen();
     co_return;
 }
 
 QCoro::Task<> PsiphonVpnBackend::connect(QString, VpnConnectOptions options) {
-    QPointer<QObject> alive(&_lifetime);
+    QPointer<QObject> alive(&m_lifetime);
     // The subscription must exist before the plug-in starts reporting.
     _listen();
     // Only the first listener: the plug-in's own "connecting" reaches both and starts the clock.
@@ -77,14 +77,14 @@ QCoro::Task<> PsiphonVpnBackend::_sendStop() {
 
 void PsiphonVpnBackend::shutdown() {
     _stopTicker();
-    _subscription.cancel();
+    m_subscription.cancel();
 }
 
 void PsiphonVpnBackend::_listen() {
-    if (_subscription.isActive())
+    if (m_subscription.isActive())
         return;
     // Errors on the stream are ignored; the subscription stays.
-    _subscription =
+    m_subscription =
         EventChannel(PsiphonChannels::events).listen([this](const QVariant& event) { _onEvent(event); });
 }
 
@@ -97,23 +97,23 @@ void PsiphonVpnBackend::_onEvent(const QVariant& event) {
     if (kind == QLatin1String("state")) {
         _onState(fields.value(QStringLiteral("state")).toString());
     } else if (kind == QLatin1String("bytes")) {
-        _bytesDown += wholeNumber(fields.value(QStringLiteral("down")));
-        _bytesUp += wholeNumber(fields.value(QStringLiteral("up")));
+        m_bytesDown += wholeNumber(fields.value(QStringLiteral("down")));
+        m_bytesUp += wholeNumber(fields.value(QStringLiteral("up")));
         _emitStatus();
     }
 }
 
 void PsiphonVpnBackend::_onState(const QString& state) {
     if (state == VpnStage::connecting) {
-        _stopwatch.resetAndStart();
-        _bytesDown = 0;
-        _bytesUp = 0;
+        m_stopwatch.resetAndStart();
+        m_bytesDown = 0;
+        m_bytesUp = 0;
         _startTicker();
         _emitStageToBoth(VpnStage::connecting);
     } else if (state == VpnStage::connected || state == VpnStage::disconnecting) {
         _emitStageToBoth(state);
     } else {
-        _stopwatch.stop();
+        m_stopwatch.stop();
         _stopTicker();
         _emitStageToBoth(VpnStage::disconnected);
     }
@@ -121,37 +121,37 @@ void PsiphonVpnBackend::_onState(const QString& state) {
 
 void PsiphonVpnBackend::_emitStatus() {
     VpnStatusData status;
-    status.duration = _formatDuration(_stopwatch.elapsed());
-    status.byteIn = QString::number(_bytesDown);
-    status.byteOut = QString::number(_bytesUp);
+    status.duration = _formatDuration(m_stopwatch.elapsed());
+    status.byteIn = QString::number(m_bytesDown);
+    status.byteOut = QString::number(m_bytesUp);
     emitStatus(status);
-    if (_secondStatus)
-        _secondStatus(status);
+    if (m_secondStatus)
+        m_secondStatus(status);
 }
 
 void PsiphonVpnBackend::_startTicker() {
     _stopTicker();
-    _ticker = std::make_unique<QTimer>();
+    m_ticker = std::make_unique<QTimer>();
     // Precise, so that each tick's duration is one second more than the previous one's.
-    _ticker->setTimerType(Qt::PreciseTimer);
-    _ticker->setInterval(1s);
-    QObject::connect(_ticker.get(), &QTimer::timeout, _ticker.get(), [this] { _emitStatus(); });
-    _ticker->start();
+    m_ticker->setTimerType(Qt::PreciseTimer);
+    m_ticker->setInterval(1s);
+    QObject::connect(m_ticker.get(), &QTimer::timeout, m_ticker.get(), [this] { _emitStatus(); });
+    m_ticker->start();
 }
 
 void PsiphonVpnBackend::_stopTicker() {
-    if (!_ticker)
+    if (!m_ticker)
         return;
-    _ticker->stop();
-    _ticker->disconnect();
+    m_ticker->stop();
+    m_ticker->disconnect();
     // Deleted later: this may run from the ticker's own tick, through a listener.
-    _ticker.release()->deleteLater();
+    m_ticker.release()->deleteLater();
 }
 
 void PsiphonVpnBackend::_emitStageToBoth(const QString& stage) const {
     emitStage(stage);
-    if (_secondStage)
-        _secondStage(stage);
+    if (m_secondStage)
+        m_secondStage(stage);
 }
 
 QString PsiphonVpnBackend::_formatDuration(std::chrono::milliseconds elapsed) {

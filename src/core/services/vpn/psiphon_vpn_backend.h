@@ -40,13 +40,13 @@ private:
     void _emitStageToBoth(const QString& stage) const;
     static QCoro::Task<> _sendStop();
 
-    StageListener _secondStage;
-    StatusListener _secondStatus;
-    EventSubscription _subscription;
-    std::unique_ptr<QTimer> _ticker;
-    qint64 _bytesDown = 0;
-    qint64 _bytesUp = 0;
-    Stopwatch _stopwatch;
+    StageListener m_secondStage;
+    StatusListener m_secondStatus;
+    EventSubscription m_subscription;
+    std::unique_ptr<QTimer> m_ticker;
+    qint64 m_bytesDown = 0;
+    qint64 m_bytesUp = 0;
+    Stopwatch m_stopwatch;
     // What connect checks after each suspension: the backend may be gone by then.
-    QObject _lifetime;
+    QObject m_lifetime;
 };

@@ -8,8 +8,6 @@ QString vpnModeStoredName(VpnMode mode) {
     return mode == VpnMode::china ? QStringLiteral("china") : QStringLiteral("international");
 }
 
-QString vpnModeText(VpnMode mode) { return QStringLiteral("VpnMode.") + vpnModeStoredName(mode); }
-
 QString VpnStage::normalised(const QString& stage) {
     return stage.isEmpty() || stage == idle ? disconnected : stage;
 }

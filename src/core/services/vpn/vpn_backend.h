@@ -13,8 +13,6 @@ enum class VpnMode { international, china };
 // "international" or "china"; any other stored text means international.
 VpnMode vpnModeFromStored(const QString& text);
 QString vpnModeStoredName(VpnMode mode);
-// "VpnMode.international" or "VpnMode.china".
-QString vpnModeText(VpnMode mode);
 
 // A snapshot of the running connection: elapsed "HH:MM:SS" and the byte counters as decimal text.
 struct VpnStatusData {

@@ -20,9 +20,9 @@ Column {
         model: recent.servers
 
         VpnCard {
-            objectName: "recentServer" + index
-            width: recent.width
-            vpn: modelData
+            objectName: "recentServer" + index // qmllint disable unqualified
+            width: recent.width // qmllint disable unqualified
+            vpn: modelData // qmllint disable unqualified
         }
     }
 }

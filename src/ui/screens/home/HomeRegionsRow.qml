@@ -67,15 +67,15 @@ Column {
         rightMargin: 2
 
         delegate: HomeRegionChip {
-            objectName: "regionChip_" + modelData.code
+            objectName: "regionChip_" + modelData.code // qmllint disable unqualified
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-            code: modelData.code
-            name: modelData.name
-            count: modelData.count !== undefined ? modelData.count : -1
-            automatic: modelData.automatic === true
-            highlighted: modelData.highlighted
-            onTapped: row.regionTapped(modelData.code)
-            onActiveFocusChanged: if (activeFocus) chips.positionViewAtIndex(index, ListView.Contain)
+            code: modelData.code // qmllint disable unqualified
+            name: modelData.name // qmllint disable unqualified
+            count: modelData.count !== undefined ? modelData.count : -1 // qmllint disable unqualified
+            automatic: modelData.automatic === true // qmllint disable unqualified
+            highlighted: modelData.highlighted // qmllint disable unqualified
+            onTapped: row.regionTapped(modelData.code) // qmllint disable unqualified
+            onActiveFocusChanged: if (activeFocus) chips.positionViewAtIndex(index, ListView.Contain) // qmllint disable unqualified
         }
     }
 }

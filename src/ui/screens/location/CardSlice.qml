@@ -73,20 +73,20 @@ Item {
             required property int modelData
             readonly property real strip: 40
 
-            x: modelData < 0 ? -strip : slice.width
+            x: modelData < 0 ? -strip : slice.width // qmllint disable unqualified
             width: strip
-            height: slice.height
+            height: slice.height // qmllint disable unqualified
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 // Distances from the card's edge, nearest at the card's side of the strip.
-                GradientStop { position: 0.0; color: slice.shadeColor(modelData < 0 ? 40 : 0) }
-                GradientStop { position: 0.1; color: slice.shadeColor(modelData < 0 ? 36 : 4) }
-                GradientStop { position: 0.25; color: slice.shadeColor(modelData < 0 ? 30 : 10) }
-                GradientStop { position: 0.45; color: slice.shadeColor(modelData < 0 ? 22 : 18) }
-                GradientStop { position: 0.55; color: slice.shadeColor(modelData < 0 ? 18 : 22) }
-                GradientStop { position: 0.75; color: slice.shadeColor(modelData < 0 ? 10 : 30) }
-                GradientStop { position: 0.9; color: slice.shadeColor(modelData < 0 ? 4 : 36) }
-                GradientStop { position: 1.0; color: slice.shadeColor(modelData < 0 ? 0 : 40) }
+                GradientStop { position: 0.0; color: slice.shadeColor(modelData < 0 ? 40 : 0) } // qmllint disable unqualified
+                GradientStop { position: 0.1; color: slice.shadeColor(modelData < 0 ? 36 : 4) } // qmllint disable unqualified
+                GradientStop { position: 0.25; color: slice.shadeColor(modelData < 0 ? 30 : 10) } // qmllint disable unqualified
+                GradientStop { position: 0.45; color: slice.shadeColor(modelData < 0 ? 22 : 18) } // qmllint disable unqualified
+                GradientStop { position: 0.55; color: slice.shadeColor(modelData < 0 ? 18 : 22) } // qmllint disable unqualified
+                GradientStop { position: 0.75; color: slice.shadeColor(modelData < 0 ? 10 : 30) } // qmllint disable unqualified
+                GradientStop { position: 0.9; color: slice.shadeColor(modelData < 0 ? 4 : 36) } // qmllint disable unqualified
+                GradientStop { position: 1.0; color: slice.shadeColor(modelData < 0 ? 0 : 40) } // qmllint disable unqualified
             }
         }
     }

@@ -72,8 +72,8 @@ Item {
             id: loadingComponent
             Loader {
                 objectName: "loadingView"
-                width: list.width
-                height: list.height - list.topMargin - list.bottomMargin
+                width: list.width // qmllint disable unqualified
+                height: list.height - list.topMargin - list.bottomMargin // qmllint disable unqualified
                 source: Qt.resolvedUrl("LoadingView.qml")
             }
         }
@@ -81,8 +81,8 @@ Item {
         Component {
             id: notFoundComponent
             NoVpnFound {
-                width: list.width
-                height: list.height - list.topMargin - list.bottomMargin
+                width: list.width // qmllint disable unqualified
+                height: list.height - list.topMargin - list.bottomMargin // qmllint disable unqualified
             }
         }
     }

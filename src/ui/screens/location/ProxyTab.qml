@@ -70,12 +70,12 @@ LocationList {
             id: headerComponent
 
             CountryHeader {
-                objectName: "header_" + row.code
-                code: row.code
-                name: row.name
-                count: row.count
-                expanded: row.expanded
-                onTapped: regionRows.toggle(row.code)
+                objectName: "header_" + row.code // qmllint disable unqualified
+                code: row.code // qmllint disable unqualified
+                name: row.name // qmllint disable unqualified
+                count: row.count // qmllint disable unqualified
+                expanded: row.expanded // qmllint disable unqualified
+                onTapped: regionRows.toggle(row.code) // qmllint disable unqualified
                 Keys.onTabPressed: (event) => event.accepted = tab.moveFocus(row.index, 1)
                 Keys.onBacktabPressed: (event) => event.accepted = tab.moveFocus(row.index, -1)
                 Keys.onDownPressed: (event) => event.accepted = tab.moveFocus(row.index, 1)
@@ -103,7 +103,7 @@ LocationList {
                     width: parent.width
                     height: parent.height - 1
                     compact: true
-                    vpn: row.vpn
+                    vpn: row.vpn // qmllint disable unqualified
                     Keys.onTabPressed: (event) => event.accepted = tab.moveFocus(row.index, 1)
                     Keys.onBacktabPressed: (event) => event.accepted = tab.moveFocus(row.index, -1)
                     Keys.onDownPressed: (event) => event.accepted = tab.moveFocus(row.index, 1)

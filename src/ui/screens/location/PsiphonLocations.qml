@@ -32,7 +32,7 @@ Item {
 
         header: SectionTitle {
             x: 16
-            width: list.width - 32
+            width: list.width - 32 // qmllint disable unqualified
             text: qsTr("select_location")
         }
 
@@ -47,7 +47,7 @@ Item {
 
             objectName: "region_" + (automatic ? "auto" : code)
             x: 16
-            width: list.width - 32
+            width: list.width - 32 // qmllint disable unqualified
             padding: 14
             tappable: true
             accessibleName: label

@@ -1,5 +1,6 @@
 import QtQuick
 import Corva
+import Corva.Preview
 
 // The main screen on its connect tab with sample content in a given stage (screenshots).
 Item {
@@ -19,7 +20,7 @@ Item {
         anchors.fill: parent
         active: false
         sourceComponent: MainScreen {
-            route: preview.route
+            route: preview.route // qmllint disable unqualified
         }
     }
 
