@@ -38,6 +38,11 @@ std::unique_ptr<QTemporaryDir> isolateScreenshot(const QCommandLineParser& parse
     }
     if (!parser.isSet(QStringLiteral("host-url")) && !qEnvironmentVariableIsSet("CORVAVPN_HOST_URL"))
         Config::set(Setting::HostUrl, QStringLiteral("http://127.0.0.1:9"));
+    if (!parser.isSet(QStringLiteral("ip-lookup-url")) &&
+        !qEnvironmentVariableIsSet("CORVAVPN_IP_LOOKUP_URL"))
+        Config::set(Setting::IpLookupUrl, QStringLiteral("http://127.0.0.1:9/json"));
+    if (!parser.isSet(QStringLiteral("chat-url")) && !qEnvironmentVariableIsSet("CORVAVPN_CHAT_URL"))
+        Config::set(Setting::CustomerServiceUrl, QStringLiteral("http://127.0.0.1:9/chat"));
     return scratchStore;
 }
 
@@ -79,6 +84,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
+    UiSetup::prepareWebViews();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("corvavpn"));
     QGuiApplication::setApplicationName(QStringLiteral("corvavpn"));
@@ -116,6 +122,8 @@ int main(int argc, char* argv[]) {
         if (!screenshot->language.isEmpty())
             Pref::setLan(screenshot->language);
         SystemTheme::force(screenshot->dark);
+        if (screenshot->scene.signedIn)
+            Screenshot::seedSignedInUser();
     }
     AppTranslations::setLocale(Pref::lan());
     installPlatformServices();

@@ -22,6 +22,21 @@ APIs* RouteRegistry::apis(const QString& route) {
     return keep(DesktopWiring::apis(route));
 }
 
+AuthController* RouteRegistry::authController(const QString& route) {
+    if (AuthController* existing = Registry::find<AuthController>())
+        return keep(existing);
+    AuthController* controller = Registry::put(new AuthController, route);
+    // Queued: a screen change may delete the controller, which must not happen inside its own call.
+    connect(
+        controller, &AuthController::replaceAllRequested, this,
+        [this](const QString& screen) { emit navigationRequested(QStringLiteral("replaceAll"), screen); },
+        Qt::QueuedConnection);
+    connect(
+        controller, &AuthController::closeRequested, this,
+        [this] { emit navigationRequested(QStringLiteral("back"), QString()); }, Qt::QueuedConnection);
+    return keep(controller);
+}
+
 void RouteRegistry::removeRoute(const QString& route) {
     Registry::removeRoute(route);
 }
