@@ -52,12 +52,27 @@ class TestAccountScreens : public QObject {
         QMetaObject::invokeMethod(navigator(), "push", Q_ARG(QVariant, screen), Q_ARG(QVariant, properties));
         QTRY_COMPARE(currentScreen(), screen);
     }
-    // The named item anywhere in the window (popups live in the overlay).
-    QQuickItem* item(const QString& name) const { return findVisualItem(m_window->contentItem(), name); }
+    // The first visible item named `name` at or below `root`.
+    static QQuickItem* findShown(QQuickItem* root, const QString& name) {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findShown(child, name))
+                return found;
+        return nullptr;
+    }
+    // The named item of the screen on top, else of an open dialog or sheet (in the overlay).
+    QQuickItem* item(const QString& name) const {
+        if (QQuickItem* found = findShown(top(), name))
+            return found;
+        return findShown(m_window->contentItem(), name);
+    }
     QString text(const QString& name, const QString& inner = {}) const {
         QQuickItem* found = item(name);
         if (found && !inner.isEmpty())
-            found = findVisualItem(found, inner);
+            found = findShown(found, inner);
         return found ? found->property("text").toString() : QStringLiteral("?");
     }
     bool shown(const QString& name) const { return item(name) && item(name)->isVisible(); }
@@ -75,7 +90,7 @@ class TestAccountScreens : public QObject {
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
     void type(const QString& field, const QString& value) {
-        QQuickItem* input = findVisualItem(item(field), QStringLiteral("input"));
+        QQuickItem* input = findShown(item(field), QStringLiteral("input"));
         QVERIFY2(input, qPrintable(field));
         input->setProperty("text", value);
     }
@@ -136,7 +151,7 @@ private slots:
 
     void signedOut() {
         push("MineScreen");
-        QCOMPARE(text("profileTitle"), QString("Not logged in"));
+        QCOMPARE(text("profileTitle"), QString("Not signed in"));
         QVERIFY(shown("signInPill"));
         QVERIFY(!shown("profileChevron"));
         QVERIFY(!shown("logoutCard"));
@@ -146,7 +161,7 @@ private slots:
         tap("profileCard");
         QTRY_COMPARE(currentScreen(), QString("SignInScreen"));
         QVERIFY(shown("backButton"));
-        QVERIFY(!findVisualItem(top(), "passwordField")->property("text").toString().size());
+        QVERIFY(item("passwordField")->property("text").toString().isEmpty());
     }
 
     void signedInTotalsFollowTheStore() {
@@ -214,7 +229,7 @@ private slots:
     tap("choice1");
     QTRY_VERIFY(Pref::isDarkMode());
     QTRY_VERIFY(!open("themeDialog"));
-    QCOMPARE(text("tile_appearance", "value"), QString("Dark Mode"));
+    QCOMPARE(text("tile_appearance", "value"), QString("Dark mode"));
 }
 
 void signInFromTheForm() {

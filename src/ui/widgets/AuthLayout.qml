@@ -12,7 +12,7 @@ Rectangle {
     property string title: ""
     property string subtitle: ""
     // The form card's content, one below the other.
-    default property alias children: cardBody.data
+    default property alias content: cardBody.data
     // Under the card (an AuthFooterLink); optional.
     property alias footer: footerSlot.data
     readonly property bool canGoBack: T.StackView.index > 0
@@ -128,9 +128,15 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: childrenRect.height
                 visible: children.length > 0
-                onChildrenChanged: for (let i = 0; i < children.length; ++i) children[i].width = Qt.binding(() => footerSlot.width)
+                onChildrenChanged: layout._stretchFooter()
+                onWidthChanged: layout._stretchFooter()
             }
         }
+    }
+
+    function _stretchFooter() {
+        for (let i = 0; i < footerSlot.children.length; ++i)
+            footerSlot.children[i].width = footerSlot.width
     }
 
     // The card's children take its whole width.
