@@ -32,7 +32,8 @@ double timeToFrame(QQuickWindow& window, const std::function<void()>& action) {
     QElapsedTimer clock;
     clock.start();
     action();
-    QTRY_VERIFY_WITH_TIMEOUT(swapped, 10000);
+    if (!QTest::qWaitFor([&] { return swapped; }, 10000))
+        return -1;
     const double ms = clock.nsecsElapsed() / 1e6;
     QObject::disconnect(connection);
     return ms;
@@ -63,6 +64,7 @@ int main(int argc, char* argv[]) {
         import Corva
         T.StackView {
             id: stack
+            readonly property QtObject navigator: Navigator
             Component.onCompleted: Navigator.attach(stack, null)
         })",
                       QUrl());
@@ -74,7 +76,7 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QObject* navigator = engine.singletonInstance<QObject*>(QStringLiteral("Corva"), QStringLiteral("Navigator"));
+    QObject* navigator = stack->property("navigator").value<QObject*>();
 
     QVariant main;
     QMetaObject::invokeMethod(navigator, "push", Q_RETURN_ARG(QVariant, main),
@@ -91,13 +93,15 @@ int main(int argc, char* argv[]) {
     const double firstFrame = timeToFrame(window, [&] {
         sinceOpen.start();
         QVariant pushed;
-        QMetaObject::invokeMethod(navigator, "push", Q_RETURN_ARG(QVariant, pushed),
-                                  Q_ARG(QVariant, QStringLiteral("CustomerServiceScreen")),
-                                  Q_ARG(QVariant, QVariantMap{{"url", service.baseUrl() + "/chat"}}));
+        QMetaObject::invokeMethod(
+            navigator, "push", Q_RETURN_ARG(QVariant, pushed),
+            Q_ARG(QVariant, QStringLiteral("CustomerServiceScreen")),
+            Q_ARG(QVariant, QVariant(QVariantMap{{"url", service.baseUrl() + "/chat"}})));
         screen = pushed.value<QQuickItem*>();
     });
     std::printf("customer service, open to first frame: %.1f ms (target 150 ms)\n", firstFrame);
-    QTRY_VERIFY_WITH_TIMEOUT(screen->property("progress").toInt() == 100, 20000);
+    if (!QTest::qWaitFor([&] { return screen->property("progress").toInt() == 100; }, 20000))
+        return 1;
     const double loadedAt = sinceOpen.nsecsElapsed() / 1e6;
     const double painted = loadedAt + timeToFrame(window, [&] { window.update(); });
     std::printf("customer service, open to chat page painted: %.1f ms (target 1000 ms)\n", painted);

@@ -41,6 +41,7 @@ const QHash<QString, Screenshot::Scene>& scenes() {
         {QStringLiteral("account-signed-in"), {QStringLiteral("AccountScreen"), {}, true}},
         {QStringLiteral("profile"), {QStringLiteral("ProfileUpdateScreen"), {}, true}},
         {QStringLiteral("report"), {QStringLiteral("NetworkTestScreen"), {}}},
+        {QStringLiteral("customer-service"), {QStringLiteral("CustomerServiceScreen"), {}}},
         {QStringLiteral("home-china"),
          {QStringLiteral("home/HomePreviewScreen"), {{"stage", "connected"}, {"chinaMode", true}}}},
     };

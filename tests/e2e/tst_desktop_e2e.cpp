@@ -154,6 +154,7 @@ private slots:
             import Corva
             T.StackView {
                 id: stack
+                readonly property QtObject navigator: Navigator
                 Component.onCompleted: Navigator.attach(stack, null)
                 Connections {
                     target: Registry
@@ -164,8 +165,7 @@ private slots:
                 }
             })"));
         QVERIFY(stack);
-        QObject* navigator =
-            m_engine->singletonInstance<QObject*>(QStringLiteral("Corva"), QStringLiteral("Navigator"));
+        QObject* navigator = stack->property("navigator").value<QObject*>();
         const auto top = [&] { return stack->property("currentItem").value<QQuickItem*>(); };
         const auto onTop = [&] {
             QVariant name;
@@ -173,7 +173,7 @@ private slots:
             return name.toString();
         };
         QMetaObject::invokeMethod(navigator, "push", Q_ARG(QVariant, QStringLiteral("MainScreen")),
-                                  Q_ARG(QVariant, QVariantMap{{"initialTab", 3}}));
+                                  Q_ARG(QVariant, QVariant(QVariantMap{{"initialTab", 3}})));
         QTRY_VERIFY_WITH_TIMEOUT(findShown(top(), "profileCard"), 5000);
         QCOMPARE(findShown(top(), "profileTitle")->property("text").toString(), QString("Not signed in"));
 

@@ -36,9 +36,7 @@ class TestAccountScreens : public QObject {
     QQuickItem* m_host = nullptr;
     QList<QUrl> m_opened;
 
-    QObject* navigator() const {
-        return m_engine->singletonInstance<QObject*>(QStringLiteral("Corva"), QStringLiteral("Navigator"));
-    }
+    QObject* navigator() const { return m_host->property("navigator").value<QObject*>(); }
     QString currentScreen() const {
         QVariant name;
         QMetaObject::invokeMethod(navigator(), "currentScreen", Q_RETURN_ARG(QVariant, name));
@@ -121,6 +119,7 @@ private slots:
             import Corva
             T.StackView {
                 id: stack
+                readonly property QtObject navigator: Navigator
                 Component.onCompleted: Navigator.attach(stack, null)
                 Connections {
                     target: Registry

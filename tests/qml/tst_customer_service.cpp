@@ -32,9 +32,7 @@ class TestCustomerService : public QObject {
     QQuickItem* m_host = nullptr;
     QList<QUrl> m_opened;
 
-    QObject* navigator() const {
-        return m_engine->singletonInstance<QObject*>(QStringLiteral("Corva"), QStringLiteral("Navigator"));
-    }
+    QObject* navigator() const { return m_host->property("navigator").value<QObject*>(); }
     QString currentScreen() const {
         QVariant name;
         QMetaObject::invokeMethod(navigator(), "currentScreen", Q_RETURN_ARG(QVariant, name));
@@ -48,15 +46,17 @@ class TestCustomerService : public QObject {
     bool loaded() const { return view() && !view()->property("loading").toBool() && progress() == 100; }
 
     void open() {
-        QMetaObject::invokeMethod(navigator(), "push", Q_ARG(QVariant, QStringLiteral("CustomerServiceScreen")),
-                                  Q_ARG(QVariant, QVariantMap{{"url", m_service.baseUrl() + "/chat"}}));
+        QMetaObject::invokeMethod(
+            navigator(), "push", Q_ARG(QVariant, QStringLiteral("CustomerServiceScreen")),
+            Q_ARG(QVariant, QVariant(QVariantMap{{"url", m_service.baseUrl() + "/chat"}})));
         QTRY_COMPARE(currentScreen(), QString("CustomerServiceScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 20000);
     }
     void click(const char* id) {
-        QMetaObject::invokeMethod(view(), "runJavaScript",
-                                  Q_ARG(QString, QStringLiteral("document.getElementById('%1').click()")
-                                                     .arg(QString::fromLatin1(id))));
+        QMetaObject::invokeMethod(
+            view(), "runJavaScript",
+            Q_ARG(QString,
+                  QStringLiteral("document.getElementById('%1').click()").arg(QString::fromLatin1(id))));
     }
     void back() { QMetaObject::invokeMethod(navigator(), "requestBack"); }
 
@@ -78,6 +78,7 @@ private slots:
             T.StackView {
                 id: stack
                 initialItem: Item {}
+                readonly property QtObject navigator: Navigator
                 Component.onCompleted: Navigator.attach(stack, null)
             })");
         QVERIFY(m_host);

@@ -38,6 +38,10 @@ Rectangle {
 
     color: AppTheme.background
 
+    MineViewModel {
+        id: settings
+    }
+
     TitleBar {
         id: bar
         width: parent.width
@@ -90,7 +94,8 @@ Rectangle {
         width: parent.width
         visible: !screen.loadError
         source: "customer/ChatWebView.qml"
-        onLoaded: item.url = screen.url
+        // Without an address (screenshots): the chat page of the settings.
+        onLoaded: item.url = screen.url !== "" ? screen.url : settings.customerServiceUrl
     }
 
     Connections {
