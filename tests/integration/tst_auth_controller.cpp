@@ -127,21 +127,22 @@ private slots:
     // 60 … 0, then the code may be asked for again on the tick after 0.
     void countdown() {
         AuthController auth;
-        auth.setTickInterval(5ms);
-        QSignalSpy updates(&auth, &AuthController::updated);
-        QList<int> seen;
-        connect(&auth, &AuthController::otpCountdownChanged, this, [&] { seen << auth.otpCountdown(); });
+        auth.setTickInterval(10ms);
+        auth._previewCountdown(60);        // the code was sent
+        QList<std::pair<int, bool>> ticks; // countdown and whether the code counts as sent, per tick
+        connect(&auth, &AuthController::updated, this, [&] {
+            ticks.append({auth.otpCountdown(), auth.isOtpSent()});
+        });
         auth.startOtpTimer();
-        QTRY_COMPARE_WITH_TIMEOUT(auth.otpCountdown(), 0, 5000);
-        QCOMPARE(updates.count(), 60);
-        QList<int> expected;
-        for (int i = 60; i >= 0; --i)
-            expected << i;
-        QCOMPARE(seen, expected);
-        QSignalSpy sent(&auth, &AuthController::isOtpSentChanged);
-        QTRY_COMPARE_WITH_TIMEOUT(updates.count(), 61, 5000);
-        QTest::qWait(30);
-        QCOMPARE(updates.count(), 61); // the timer stopped
+        QCOMPARE(auth.otpCountdown(), 60);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 61, 10000);
+        QList<std::pair<int, bool>> expected;
+        for (int left = 59; left >= 0; --left)
+            expected.append({left, true});
+        expected.append({0, false}); // the 61st tick frees the button
+        QCOMPARE(ticks, expected);
+        QTest::qWait(50);
+        QCOMPARE(ticks.size(), 61); // the timer stopped
     }
 
     void profileUpdate() {

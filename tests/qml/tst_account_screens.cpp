@@ -202,75 +202,78 @@ private slots:
     }
 
     void contactSheetAndTerms() {
-        Json settings = Json::parse(R"({"customer_service_url": "", "whatsapp": "https://wa.me/15550100",
-            "telegram": "", "email1": "help@corva.example", "name": "CORVA VPN",
-            "terms_condition": "javascript:alert(1)"})");
+        const Json settings{{"customer_service_url", ""}, {"whatsapp", "https://wa.me/15550100"},
+                            {"telegram", ""},
+                            {"email1", "help@corva.example"},
+                            {"name", "CORVA VPN"},
+                            {"terms_condition", "javascript:alert(1)"}};
         SettingsModel model = SettingsModel::fromJson(settings);
-    Pref::setSettingsModel(model);
-    push("MineScreen");
-    tap("tile_contact");
-    QTRY_VERIFY(open("contactSheet"));
-    QVERIFY(shown("contact1"));
-    QVERIFY(!item("contact2"));
-    tap("contact1");
-    QTRY_VERIFY(!open("contactSheet"));
-    QCOMPARE(m_opened, QList<QUrl>{QUrl("mailto:help@corva.example?subject=CORVA%20VPN%20Support&body=")});
+        Pref::setSettingsModel(model);
+        push("MineScreen");
+        tap("tile_contact");
+        QTRY_VERIFY(open("contactSheet"));
+        QVERIFY(shown("contact1"));
+        QVERIFY(!item("contact2"));
+        tap("contact1");
+        QTRY_VERIFY(!open("contactSheet"));
+        QCOMPARE(m_opened,
+                 QList<QUrl>{QUrl("mailto:help@corva.example?subject=CORVA%20VPN%20Support&body=")});
 
-    QTest::ignoreMessage(QtWarningMsg, "Refused to open an address with the scheme javascript");
-    tap("tile_terms");
-    QCOMPARE(m_opened.size(), 1);
-}
+        QTest::ignoreMessage(QtWarningMsg, "Refused to open an address with the scheme javascript");
+        tap("tile_terms");
+        QCOMPARE(m_opened.size(), 1);
+    }
 
     void themeDialogSwitchesAtOnce() {
-    push("MineScreen");
-    tap("tile_appearance");
-    QTRY_VERIFY(open("themeDialog"));
-    tap("choice1");
-    QTRY_VERIFY(Pref::isDarkMode());
-    QTRY_VERIFY(!open("themeDialog"));
-    QCOMPARE(text("tile_appearance", "value"), QString("Dark mode"));
-}
+        push("MineScreen");
+        tap("tile_appearance");
+        QTRY_VERIFY(open("themeDialog"));
+        tap("choice1");
+        QTRY_VERIFY(Pref::isDarkMode());
+        QTRY_VERIFY(!open("themeDialog"));
+        QCOMPARE(text("tile_appearance", "value"), QString("Dark mode"));
+    }
 
-void signInFromTheForm() {
-    push("SignInScreen");
-    tap("submitButton");
-    QVERIFY(shown("errorText")); // untouched fields show their errors after a tap
-    QCOMPARE(m_service.requests("login").size(), size_t(0));
-    type("emailField", " demo@corvavpn.example ");
-    type("passwordField", "demo-password");
-    tap("submitButton");
-    QTRY_COMPARE_WITH_TIMEOUT(currentScreen(), QString("SplashScreen"), 10000);
-    QVERIFY(Pref::isLoggedIn());
-}
+    void signInFromTheForm() {
+        push("SignInScreen");
+        tap("submitButton");
+        QVERIFY(shown("errorText")); // untouched fields show their errors after a tap
+        QCOMPARE(m_service.requests("login").size(), size_t(0));
+        type("emailField", " demo@corvavpn.example ");
+        type("passwordField", "demo-password");
+        tap("submitButton");
+        QTRY_COMPARE_WITH_TIMEOUT(currentScreen(), QString("SplashScreen"), 10000);
+        QVERIFY(Pref::isLoggedIn());
+    }
 
-void resetScreenCountsDown() {
-    push("SignInScreen");
-    tap("forgotLink");
-    QTRY_COMPARE(currentScreen(), QString("ForgotPasswordScreen"));
-    Registry::find<AuthController>()->setTickInterval(40ms);
-    QCOMPARE(text("sendCodeLabel"), QString("Send code"));
-    type("emailField", "demo@corvavpn.example");
-    tap("sendCodeButton");
-    QTRY_COMPARE_WITH_TIMEOUT(text("sendCodeLabel"), QString("60s"), 10000);
-    QTRY_COMPARE(text("sendCodeLabel"), QString("59s"));
-    tap("sendCodeButton"); // no second code while counting
-    QTRY_COMPARE_WITH_TIMEOUT(text("sendCodeLabel"), QString("Send code"), 10000);
-    QCOMPARE(m_service.requests("forget-password-get-otp").size(), size_t(1));
-}
+    void resetScreenCountsDown() {
+        push("SignInScreen");
+        tap("forgotLink");
+        QTRY_COMPARE(currentScreen(), QString("ForgotPasswordScreen"));
+        Registry::find<AuthController>()->setTickInterval(40ms);
+        QCOMPARE(text("sendCodeLabel"), QString("Send code"));
+        type("emailField", "demo@corvavpn.example");
+        tap("sendCodeButton");
+        QTRY_COMPARE_WITH_TIMEOUT(text("sendCodeLabel"), QString("60s"), 10000);
+        QTRY_COMPARE(text("sendCodeLabel"), QString("59s"));
+        tap("sendCodeButton"); // no second code while counting
+        QTRY_COMPARE_WITH_TIMEOUT(text("sendCodeLabel"), QString("Send code"), 10000);
+        QCOMPARE(m_service.requests("forget-password-get-otp").size(), size_t(1));
+    }
 
-void connectionReport() {
-    push("NetworkTestScreen");
-    QTRY_COMPARE_WITH_TIMEOUT(text("row_ip_address", "value"), QString("127.0.0.1"), 10000);
-    QVERIFY(text("row_location", "value") != "Fetching ...");
+    void connectionReport() {
+        push("NetworkTestScreen");
+        QTRY_COMPARE_WITH_TIMEOUT(text("row_ip_address", "value"), QString("127.0.0.1"), 10000);
+        QVERIFY(text("row_location", "value") != "Fetching ...");
 
-    QVERIFY(m_service.setData("ip-lookup", Json::parse(R"({"city":"Chiyoda","zip":"","isp":"Test Net"})")));
-    tap("refreshButton");
-    QTRY_COMPARE_WITH_TIMEOUT(text("row_internet_provider", "value"), QString("Test Net"), 10000);
-    QCOMPARE(text("row_location", "value"), QString("Fetching ..."));
-    QCOMPARE(text("row_pin_code", "value"), QString());
-}
-}
-;
+        QVERIFY(
+            m_service.setData("ip-lookup", Json::parse(R"({"city":"Chiyoda","zip":"","isp":"Test Net"})")));
+        tap("refreshButton");
+        QTRY_COMPARE_WITH_TIMEOUT(text("row_internet_provider", "value"), QString("Test Net"), 10000);
+        QCOMPARE(text("row_location", "value"), QString("Fetching ..."));
+        QCOMPARE(text("row_pin_code", "value"), QString());
+    }
+};
 
 QTEST_MAIN(TestAccountScreens)
 #include "tst_account_screens.moc"

@@ -52,11 +52,22 @@ class TestCustomerService : public QObject {
         QTRY_COMPARE(currentScreen(), QString("CustomerServiceScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 20000);
     }
+    // Clicks the link `id` of the page with the mouse, as a user does (the page reports where the
+    // link is through its title). Links followed without a user's click neither leave history
+    // entries nor open other applications.
     void click(const char* id) {
+        static int clicks = 0;
+        const QString tag = QStringLiteral("at%1:").arg(++clicks);
         QMetaObject::invokeMethod(
             view(), "runJavaScript",
-            Q_ARG(QString,
-                  QStringLiteral("document.getElementById('%1').click()").arg(QString::fromLatin1(id))));
+            Q_ARG(QString, QStringLiteral("var r = document.getElementById('%1').getBoundingClientRect();"
+                                          "document.title = '%2' + Math.round(r.left + r.width / 2) + ','"
+                                          " + Math.round(r.top + r.height / 2);")
+                               .arg(QString::fromLatin1(id), tag)));
+        QTRY_VERIFY_WITH_TIMEOUT(view()->property("title").toString().startsWith(tag), 10000);
+        const QStringList at = view()->property("title").toString().mid(tag.size()).split(',');
+        const QPointF point = view()->mapToScene(QPointF(at.value(0).toDouble(), at.value(1).toDouble()));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, point.toPoint());
     }
     void back() { QMetaObject::invokeMethod(navigator(), "requestBack"); }
 
@@ -86,6 +97,14 @@ private slots:
             m_opened << url;
             return true;
         });
+    }
+
+    void cleanupTestCase() {
+        // The web engine goes before the application object.
+        QMetaObject::invokeMethod(m_host, "clear");
+        m_window.reset();
+        m_engine.reset();
+        QTest::qWait(100);
     }
 
     void init() {
