@@ -98,10 +98,11 @@ QString MineViewModel::deviceText() {
     return APIs::getDeviceName() + QStringLiteral(" - ") + APIs::getDeviceId();
 }
 
-bool MineViewModel::opensInView(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
+bool MineViewModel::opensInView(const QUrl& url) {
     if (!url.isValid())
         return true;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
+
+bool MineViewModel::openLink(const QUrl& url) { return UrlOpener::open(url.toString(QUrl::FullyEncoded)); }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -53,7 +54,9 @@ public:
     Q_INVOKABLE QString shareMailUrl(const QString& text) const;
     // The chat page's rule: web pages (and addresses that do not parse) stay in the view; any
     // other scheme goes to the URL opener instead.
-    Q_INVOKABLE static bool opensInView(const QString& address);
+    Q_INVOKABLE static bool opensInView(const QUrl& url);
+    // A link of a web page, handed to the URL opener.
+    Q_INVOKABLE static bool openLink(const QUrl& url);
     // Installs the root-owned OpenVPN for password-free connecting; shows its own notices.
     Q_INVOKABLE void enablePasswordless() const;
 

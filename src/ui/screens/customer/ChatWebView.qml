@@ -24,26 +24,26 @@ WebEngineView {
     settings.localContentCanAccessRemoteUrls: false
 
     onNavigationRequested: (request) => {
-        if (links.opensInView(request.url.toString()))
+        if (links.opensInView(request.url))
             return
-        request.action = WebEngineNavigationRequest.IgnoreRequest
-        links.openUrl(request.url.toString())
+        request.reject()
+        links.openLink(request.url)
     }
 
     // Links that ask for a new window open in this view (web pages) or with the system.
     onNewWindowRequested: (request) => {
-        const address = request.requestedUrl.toString()
-        if (links.opensInView(address))
+        if (links.opensInView(request.requestedUrl))
             view.url = request.requestedUrl
         else
-            links.openUrl(address)
+            links.openLink(request.requestedUrl)
     }
 
     onLoadingChanged: (info) => {
         if (info.status === WebEngineView.LoadStartedStatus)
             view.pageStarted()
-        else if (info.status === WebEngineView.LoadFailedStatus && info.errorDomain !== WebEngineView.NoErrorDomain)
-            view.pageFailed()
+        else if (info.status === WebEngineView.LoadFailedStatus && info.errorDomain !== WebEngineView.NoErrorDomain
+                 && links.opensInView(info.url))
+            view.pageFailed() // not a link that went to another application
     }
 
     onLoadProgressChanged: view.progressReported(view.loadProgress)
