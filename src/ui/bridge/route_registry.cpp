@@ -22,19 +22,13 @@ APIs* RouteRegistry::apis(const QString& route) {
     return keep(DesktopWiring::apis(route));
 }
 
+RouteRegistry::RouteRegistry(QObject* parent) : QObject(parent) {
+    connect(DesktopWiring::instance(), &DesktopWiring::navigationRequested, this,
+            &RouteRegistry::navigationRequested);
+}
+
 AuthController* RouteRegistry::authController(const QString& route) {
-    if (AuthController* existing = Registry::find<AuthController>())
-        return keep(existing);
-    AuthController* controller = Registry::put(new AuthController, route);
-    // Queued: a screen change may delete the controller, which must not happen inside its own call.
-    connect(
-        controller, &AuthController::replaceAllRequested, this,
-        [this](const QString& screen) { emit navigationRequested(QStringLiteral("replaceAll"), screen); },
-        Qt::QueuedConnection);
-    connect(
-        controller, &AuthController::closeRequested, this,
-        [this] { emit navigationRequested(QStringLiteral("back"), QString()); }, Qt::QueuedConnection);
-    return keep(controller);
+    return keep(DesktopWiring::authController(route));
 }
 
 void RouteRegistry::removeRoute(const QString& route) {

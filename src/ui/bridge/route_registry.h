@@ -17,7 +17,7 @@ class RouteRegistry : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    explicit RouteRegistry(QObject* parent = nullptr);
 
     // Registers a MainController for `route` unless one is registered already.
     Q_INVOKABLE MainController* mainController(const QString& route);
