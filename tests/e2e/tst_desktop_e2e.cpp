@@ -187,25 +187,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(onTop(), QString("MainScreen"), 10000);
         QVERIFY(Pref::isLoggedIn());
 
+        QObject* tabs = top()->property("controller").value<QObject*>();
+        QMetaObject::invokeMethod(tabs, "changeTab", Q_ARG(int, 0));
         QTRY_VERIFY_WITH_TIMEOUT(findShown(top(), "powerButton"), 5000);
         HomeController* home = Registry::find<HomeController>();
         press("powerButton", top());
         QTRY_COMPARE_WITH_TIMEOUT(home->vpnState(), QString("connected"), 30000);
+        // The connection timer counts into the stored total from its first tick on.
         const qint64 timeAtConnect = Pref::totalConnectionTime();
+        QTRY_VERIFY_WITH_TIMEOUT(Pref::totalConnectionTime() != timeAtConnect, 3000);
+        const qint64 firstTick = Pref::totalConnectionTime();
         QProcess ping;
         ping.start("ping",
                    {"-c", "10", "-i", "0.3", "-W", "2", qEnvironmentVariable("CORVA_TESTNET_UDP_GATEWAY")});
-        QVERIFY(ping.waitForFinished(15000));
+        // The event loop keeps running meanwhile, so the connection timer ticks.
+        QTRY_VERIFY_WITH_TIMEOUT(ping.state() == QProcess::NotRunning, 15000);
         QCOMPARE(ping.exitCode(), 0);
         // The connection timer counts into the stored total; the traffic goes into the data total.
-        QVERIFY2(Pref::totalConnectionTime() >= timeAtConnect + 2,
-                 qPrintable(QString::number(timeAtConnect)));
+        QVERIFY2(Pref::totalConnectionTime() >= firstTick + 2, qPrintable(QString::number(firstTick)));
         QTRY_VERIFY_WITH_TIMEOUT(Pref::totalDataUsage() > 0, 5000);
         press("powerButton", top());
         QTRY_COMPARE_WITH_TIMEOUT(home->vpnState(), QString("disconnected"), 10000);
 
         // The me tab shows the totals as the store holds them.
-        QObject* tabs = top()->property("controller").value<QObject*>();
         QMetaObject::invokeMethod(tabs, "changeTab", Q_ARG(int, 3));
         QTRY_VERIFY_WITH_TIMEOUT(findShown(top(), "timeCell"), 5000);
         const auto shownValue = [&](const char* cell) {

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
@@ -99,14 +101,6 @@ private slots:
         });
     }
 
-    void cleanupTestCase() {
-        // The web engine goes before the application object.
-        QMetaObject::invokeMethod(m_host, "clear");
-        m_window.reset();
-        m_engine.reset();
-        QTest::qWait(100);
-    }
-
     void init() {
         QVERIFY(m_service.reset());
         m_opened.clear();
@@ -176,7 +170,11 @@ int main(int argc, char* argv[]) {
     UiSetup::prepareWebViews();
     QGuiApplication app(argc, argv);
     TestCustomerService test;
-    return QTest::qExec(&test, argc, argv);
+    const int result = QTest::qExec(&test, argc, argv);
+    // Qt WebEngine 6.4 crashes in its own teardown under Xvfb once a view has been shown; the
+    // results are in, so the process ends without tearing the engine down.
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
 
 #include "tst_customer_service.moc"
