@@ -9,7 +9,7 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-for screen in splash consent main; do
+for screen in splash consent main mine mine-signed-in signin signup reset account account-signed-in profile; do
   for theme in light dark; do
     for lang in en zh; do
       args=(--screenshot "$here/$screen-$theme-$lang.png" --screen "$screen" --lang "$lang" --size 420x780)

@@ -44,6 +44,11 @@ std::unique_ptr<QTemporaryDir> isolateScreenshot(const QCommandLineParser& parse
     }
     if (!parser.isSet(QStringLiteral("host-url")) && !qEnvironmentVariableIsSet("CORVAVPN_HOST_URL"))
         Config::set(Setting::HostUrl, QStringLiteral("http://127.0.0.1:9"));
+    if (!parser.isSet(QStringLiteral("ip-lookup-url")) &&
+        !qEnvironmentVariableIsSet("CORVAVPN_IP_LOOKUP_URL"))
+        Config::set(Setting::IpLookupUrl, QStringLiteral("http://127.0.0.1:9/json"));
+    if (!parser.isSet(QStringLiteral("chat-url")) && !qEnvironmentVariableIsSet("CORVAVPN_CHAT_URL"))
+        Config::set(Setting::CustomerServiceUrl, QStringLiteral("http://127.0.0.1:9/chat"));
     return scratchStore;
 }
 
@@ -125,6 +130,7 @@ int main(int argc, char* argv[]) {
     sinceStart.start();
     answerHelpOrVersion(argc, argv);
 
+    UiSetup::prepareWebViews();
     // A QApplication: the tray's menu is a widget.
     QApplication app(argc, argv);
     setApplicationNames();
@@ -166,6 +172,8 @@ int main(int argc, char* argv[]) {
         if (!screenshot->language.isEmpty())
             Pref::setLan(screenshot->language);
         SystemTheme::force(screenshot->dark);
+        if (screenshot->scene.signedIn)
+            Screenshot::seedSignedInUser();
     }
     AppTranslations::setLocale(Pref::lan());
     if (desktopSession)

@@ -1,5 +1,7 @@
 #include "screenshot.h"
 
+#include "helpers/pref.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImage>
@@ -30,6 +32,16 @@ const QHash<QString, Screenshot::Scene>& scenes() {
         {QStringLiteral("home-connected"), {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "connected"}}}},
         {QStringLiteral("home-no-data"),
          {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "connected"}, {"noData", true}}}},
+        {QStringLiteral("mine"), {QStringLiteral("MineScreen"), {}}},
+        {QStringLiteral("mine-signed-in"), {QStringLiteral("MineScreen"), {}, true}},
+        {QStringLiteral("signin"), {QStringLiteral("SignInScreen"), {}}},
+        {QStringLiteral("signup"), {QStringLiteral("SignUpScreen"), {}}},
+        {QStringLiteral("reset"), {QStringLiteral("ForgotPasswordScreen"), {{"previewCountdown", 42}}}},
+        {QStringLiteral("account"), {QStringLiteral("AccountScreen"), {}}},
+        {QStringLiteral("account-signed-in"), {QStringLiteral("AccountScreen"), {}, true}},
+        {QStringLiteral("profile"), {QStringLiteral("ProfileUpdateScreen"), {}, true}},
+        {QStringLiteral("report"), {QStringLiteral("NetworkTestScreen"), {}}},
+        {QStringLiteral("customer-service"), {QStringLiteral("CustomerServiceScreen"), {}}},
         {QStringLiteral("home-china"),
          {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "connected"}, {"chinaMode", true}}}},
     };
@@ -52,6 +64,18 @@ constexpr int kSettleMs = 700;
 constexpr int kFirstFrameTimeoutMs = 15000;
 
 } // namespace
+
+void Screenshot::seedSignedInUser() {
+    UserModel user(QStringLiteral("1024"));
+    user.name = QStringLiteral("Ann Lee");
+    user.email = QStringLiteral("ann.lee@corvavpn.example");
+    Pref::setUserModel(user);
+    Pref::setTotalConnectionTime(5 * 3600 + 23 * 60 + 12);
+    Pref::setTotalDataUsage(qint64(3.4 * 1024 * 1024 * 1024));
+    Vpn server;
+    server.countryCode = QStringLiteral("jp");
+    Pref::setVpn(server);
+}
 
 void Screenshot::addCommandLineOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("screenshot"),

@@ -17,6 +17,7 @@ namespace Screenshot {
 struct Scene {
     QString screen;         // a file of screens/, without ".qml"
     QVariantMap properties; // its initial properties
+    bool signedIn = false;  // a signed-in user with some usage in the scratch store
 };
 
 struct Options {
@@ -34,6 +35,9 @@ std::optional<Options> fromCommandLine(const QCommandLineParser& parser);
 
 // Waits until the window has drawn and settled, saves it to `file` and quits the application
 // (exit code 0, or 2 when the file cannot be written, 3 when nothing was drawn in time).
+// Writes a sample signed-in user, totals and selected server into the (scratch) store.
+void seedSignedInUser();
+
 void captureWhenReady(QQuickWindow* window, const QString& file);
 
 } // namespace Screenshot

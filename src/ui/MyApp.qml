@@ -61,6 +61,17 @@ T.ApplicationWindow {
 
     Component.onCompleted: Navigator.attach(host.stack, app)
 
+    // Screen changes that controllers ask for (after a sign-in, a sign-out, a password reset).
+    Connections {
+        target: Registry
+        function onNavigationRequested(action: string, screen: string) {
+            if (action === "replaceAll")
+                Navigator.replaceAll(screen)
+            else if (action === "back")
+                Navigator.back()
+        }
+    }
+
     // In case no frame comes soon: a window that is not exposed draws none.
     Timer {
         interval: 250

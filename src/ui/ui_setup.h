@@ -7,6 +7,10 @@ class QQmlEngine;
 namespace UiSetup {
 // Before the first engine exists.
 void prepareApplication();
+// Before the application object exists: what the customer-service screen's web view needs to
+// start later (a shared OpenGL context; as root, Chromium without its sandbox, which refuses to
+// run as root otherwise). Loads nothing of the web engine itself.
+void prepareWebViews();
 // For each engine: where the module lives in the resources.
 void prepareEngine(QQmlEngine& engine);
 } // namespace UiSetup

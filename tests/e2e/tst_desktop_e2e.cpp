@@ -1,12 +1,15 @@
 // The desktop program's connect tab against the stand-in of the web service, whose catalogue
 // leads to the real OpenVPN test server (tests/e2e/testnet.sh): the power button connects, the
-// tunnel carries traffic that the screen shows, and the button disconnects again.
+// tunnel carries traffic that the screen shows, and the button disconnects again. Then the whole
+// program's screens: sign in from the me tab, connect for a few seconds, disconnect, and the
+// totals on the me tab grow.
 #include "controllers/home_controller.h"
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
 #include "helpers/registry.h"
 #include "helpers/translations.h"
+#include "helpers/usage_text.h"
 #include "platform.h"
 #include "qml_window.h"
 #include "services/api_services.h"
@@ -40,8 +43,20 @@ class TestDesktopE2e : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_screen = nullptr;
 
-    void press(const QString& name) {
-        QQuickItem* target = findVisualItem(m_screen, name);
+    // The first visible item named `name` at or below `root`.
+    static QQuickItem* findShown(QQuickItem* root, const QString& name) {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findShown(child, name))
+                return found;
+        return nullptr;
+    }
+
+    void press(const QString& name, QQuickItem* root = nullptr) {
+        QQuickItem* target = root ? findShown(root, name) : findVisualItem(m_screen, name);
         QVERIFY2(target && target->isVisible(), qPrintable(name));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
@@ -128,6 +143,84 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(findVisualItem(m_screen, "stageText")->property("text").toString(),
                                   QString("Not Connected"), 3000);
         QTRY_COMPARE_WITH_TIMEOUT(openvpnProcessCount(), 0, 10000);
+    }
+
+    void signInFromTheMeTabConnectAndSeeTheTotalsGrow() {
+        Pref::setIsIntro(true);
+        m_screen->setVisible(false);
+        std::unique_ptr<QQuickItem> stack(showInWindow(*m_engine, *m_window, R"(
+            import QtQuick
+            import QtQuick.Templates as T
+            import Corva
+            T.StackView {
+                id: stack
+                readonly property QtObject navigator: Navigator
+                Component.onCompleted: Navigator.attach(stack, null)
+                Connections {
+                    target: Registry
+                    function onNavigationRequested(action, screen) {
+                        if (action === "replaceAll") Navigator.replaceAll(screen)
+                        else Navigator.back()
+                    }
+                }
+            })"));
+        QVERIFY(stack);
+        QObject* navigator = stack->property("navigator").value<QObject*>();
+        const auto top = [&] { return stack->property("currentItem").value<QQuickItem*>(); };
+        const auto onTop = [&] {
+            QVariant name;
+            QMetaObject::invokeMethod(navigator, "currentScreen", Q_RETURN_ARG(QVariant, name));
+            return name.toString();
+        };
+        QMetaObject::invokeMethod(navigator, "push", Q_ARG(QVariant, QStringLiteral("MainScreen")),
+                                  Q_ARG(QVariant, QVariant(QVariantMap{{"initialTab", 3}})));
+        QTRY_VERIFY_WITH_TIMEOUT(findShown(top(), "profileCard"), 5000);
+        QCOMPARE(findShown(top(), "profileTitle")->property("text").toString(), QString("Not signed in"));
+
+        press("profileCard", top());
+        QTRY_COMPARE_WITH_TIMEOUT(onTop(), QString("SignInScreen"), 5000);
+        findShown(findShown(top(), "emailField"), "input")->setProperty("text", "demo@corvavpn.example");
+        findShown(findShown(top(), "passwordField"), "input")->setProperty("text", "demo-password");
+        press("submitButton", top());
+        // Signed in, the splash starts the program over and leads to the main screen.
+        QTRY_COMPARE_WITH_TIMEOUT(onTop(), QString("SplashScreen"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(onTop(), QString("MainScreen"), 10000);
+        QVERIFY(Pref::isLoggedIn());
+
+        QObject* tabs = top()->property("controller").value<QObject*>();
+        QMetaObject::invokeMethod(tabs, "changeTab", Q_ARG(int, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(findShown(top(), "powerButton"), 5000);
+        HomeController* home = Registry::find<HomeController>();
+        press("powerButton", top());
+        QTRY_COMPARE_WITH_TIMEOUT(home->vpnState(), QString("connected"), 30000);
+        // The connection timer counts into the stored total from its first tick on.
+        const qint64 timeAtConnect = Pref::totalConnectionTime();
+        QTRY_VERIFY_WITH_TIMEOUT(Pref::totalConnectionTime() != timeAtConnect, 3000);
+        const qint64 firstTick = Pref::totalConnectionTime();
+        QProcess ping;
+        ping.start("ping",
+                   {"-c", "10", "-i", "0.3", "-W", "2", qEnvironmentVariable("CORVA_TESTNET_UDP_GATEWAY")});
+        // The event loop keeps running meanwhile, so the connection timer ticks.
+        QTRY_VERIFY_WITH_TIMEOUT(ping.state() == QProcess::NotRunning, 15000);
+        QCOMPARE(ping.exitCode(), 0);
+        // The connection timer counts into the stored total; the traffic goes into the data total.
+        QVERIFY2(Pref::totalConnectionTime() >= firstTick + 2, qPrintable(QString::number(firstTick)));
+        QTRY_VERIFY_WITH_TIMEOUT(Pref::totalDataUsage() > 0, 5000);
+        press("powerButton", top());
+        QTRY_COMPARE_WITH_TIMEOUT(home->vpnState(), QString("disconnected"), 10000);
+
+        // The me tab shows the totals as the store holds them.
+        QMetaObject::invokeMethod(tabs, "changeTab", Q_ARG(int, 3));
+        QTRY_VERIFY_WITH_TIMEOUT(findShown(top(), "timeCell"), 5000);
+        const auto shownValue = [&](const char* cell) {
+            return findShown(findShown(top(), cell), "statValue")->property("text").toString();
+        };
+        QCOMPARE(findShown(top(), "profileSubtitle")->property("text").toString(),
+                 QString("demo@corvavpn.example"));
+        QTRY_COMPARE(shownValue("timeCell"), UsageText::duration(Pref::totalConnectionTime()));
+        QTRY_COMPARE(shownValue("dataCell"), UsageText::bytes(Pref::totalDataUsage()));
+        QVERIFY(shownValue("dataCell") != QLatin1String("0 B"));
+        QMetaObject::invokeMethod(stack.get(), "clear");
     }
 };
 

@@ -313,6 +313,8 @@ QCoro::Task<std::optional<IPDetails>> APIs::getIPDetails() {
     QPointer<APIs> self(this);
     HttpRequest request;
     request.url = QUrl(Config::ipLookupUrl());
+    // A lookup that never answers would spin for ever: it fails like any other after this.
+    request.timeLimit = kIpLookupTimeLimit;
     const HttpResponse response = co_await HttpClient::send(request);
     if (!self)
         co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // The service client: the server catalogue, settings, Psiphon configuration, usage reports and
@@ -48,7 +49,10 @@ public:
     QCoro::Task<> updateUserStatus(bool active);
     // Looks up the public address. Never fails: on failure the error is shown and nothing returned,
     // so the caller keeps what it showed.
+    // The public address and what the IP-lookup service knows of it; nothing (after an error
+    // notice) when the lookup fails or gets no answer within kIpLookupTimeLimit.
     QCoro::Task<std::optional<IPDetails>> getIPDetails();
+    static constexpr std::chrono::seconds kIpLookupTimeLimit{20};
 
     static QString getDeviceId();
     static QString getDeviceName();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/auth_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/main_controller.h"
 #include "services/api_services.h"
@@ -27,4 +28,11 @@ struct ApisForeign {
     QML_FOREIGN(APIs)
     QML_NAMED_ELEMENT(APIs)
     QML_UNCREATABLE("Get it from Registry.apis(route).")
+};
+
+struct AuthControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(AuthController)
+    QML_NAMED_ELEMENT(AuthController)
+    QML_UNCREATABLE("Get it from Registry.authController(route).")
 };

@@ -1,5 +1,6 @@
 #include "desktop_wiring.h"
 
+#include "controllers/auth_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/main_controller.h"
 #include "helpers/registry.h"
@@ -35,4 +36,22 @@ APIs* DesktopWiring::apis(const QString& route) {
     auto* apis = new APIs;
     apis->setConnection(homeController(route));
     return Registry::put(apis, route);
+}
+
+AuthController* DesktopWiring::authController(const QString& route) {
+    if (AuthController* existing = Registry::find<AuthController>())
+        return existing;
+    auto* controller = new AuthController;
+    // Queued: a screen change may delete the controller, which must not happen inside its own call.
+    QObject::connect(
+        controller, &AuthController::replaceAllRequested, instance(),
+        [](const QString& screen) {
+            emit instance()->navigationRequested(QStringLiteral("replaceAll"), screen);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        controller, &AuthController::closeRequested, instance(),
+        [] { emit instance()->navigationRequested(QStringLiteral("back"), QString()); },
+        Qt::QueuedConnection);
+    return Registry::put(controller, route);
 }

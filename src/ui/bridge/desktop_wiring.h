@@ -4,6 +4,7 @@
 #include <QString>
 
 class APIs;
+class AuthController;
 class HomeController;
 class MainController;
 
@@ -22,7 +23,12 @@ public:
     // catalogue keeps the connection controller's selection valid.
     static APIs* apis(const QString& route);
 
+    // The account controller; where it asks to go after a success arrives as navigationRequested.
+    static AuthController* authController(const QString& route);
+
 signals:
+    // `action` "replaceAll" (with `screen`) or "back"; the window's navigator carries it out.
+    void navigationRequested(const QString& action, const QString& screen);
     // A new connection controller was registered (the first, or one after its route ended).
     void homeControllerCreated(HomeController* controller);
 

@@ -12,3 +12,6 @@ void Notices::error(const QString& message) {
 void Notices::success(const QString& message) {
     MyDialogs::success(message);
 }
+void Notices::show(const QString& title, const QString& message) {
+    MyDialogs::show(title, message);
+}

@@ -16,8 +16,10 @@ public:
 
     Q_INVOKABLE void error(const QString& message);
     Q_INVOKABLE void success(const QString& message);
+    // A notice with a title of its own, in the neutral colours.
+    Q_INVOKABLE void show(const QString& title, const QString& message);
 
 signals:
-    // `title` is "Error" or "Success".
+    // `title` is "Error", "Success" or a title of its own.
     void posted(const QString& title, const QString& message);
 };

@@ -22,6 +22,15 @@ APIs* RouteRegistry::apis(const QString& route) {
     return keep(DesktopWiring::apis(route));
 }
 
+RouteRegistry::RouteRegistry(QObject* parent) : QObject(parent) {
+    connect(DesktopWiring::instance(), &DesktopWiring::navigationRequested, this,
+            &RouteRegistry::navigationRequested);
+}
+
+AuthController* RouteRegistry::authController(const QString& route) {
+    return keep(DesktopWiring::authController(route));
+}
+
 void RouteRegistry::removeRoute(const QString& route) {
     Registry::removeRoute(route);
 }

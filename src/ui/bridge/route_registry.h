@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/auth_controller.h"
 #include "controllers/home_controller.h"
 #include "controllers/main_controller.h"
 #include "services/api_services.h"
@@ -16,7 +17,7 @@ class RouteRegistry : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    explicit RouteRegistry(QObject* parent = nullptr);
 
     // Registers a MainController for `route` unless one is registered already.
     Q_INVOKABLE MainController* mainController(const QString& route);
@@ -26,7 +27,15 @@ public:
     // Psiphon loads.
     Q_INVOKABLE APIs* apis(const QString& route);
 
+    // The account controller, registered for `route` unless one is registered already. Its
+    // requests to change screens arrive as navigationRequested.
+    Q_INVOKABLE AuthController* authController(const QString& route);
+
     Q_INVOKABLE void removeRoute(const QString& route);
+
+signals:
+    // `action` "replaceAll" (with `screen`) or "back"; the window's navigator carries it out.
+    void navigationRequested(const QString& action, const QString& screen);
 
 private:
     // Registry-owned objects must never be taken over by the QML garbage collector.

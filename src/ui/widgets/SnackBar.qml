@@ -11,6 +11,9 @@ Popup {
     property string title: ""
     property string message: ""
     readonly property bool isError: title === "Error"
+    readonly property bool isSuccess: title === "Success"
+    // Notices with a title of their own (account failures, form hints) use the page's colours.
+    readonly property color textColor: isError || isSuccess ? "white" : AppTheme.textPrimary
 
     parent: Overlay.overlay
     x: 12
@@ -54,7 +57,9 @@ Popup {
 
     background: Rectangle {
         radius: 12
-        color: bar.isError ? "#D93A3A" : "#22A06B"
+        color: bar.isError ? "#D93A3A" : bar.isSuccess ? "#22A06B" : AppTheme.secondary
+        border.width: bar.isError || bar.isSuccess ? 0 : 1
+        border.color: AppTheme.tertiary
     }
 
     contentItem: Column {
@@ -65,14 +70,14 @@ Popup {
         Text {
             width: parent.width
             text: bar.title
-            color: "white"
+            color: bar.textColor
             font.pixelSize: 15
             font.weight: Font.Bold
         }
         Text {
             width: parent.width
             text: bar.message
-            color: "white"
+            color: bar.textColor
             font.pixelSize: 13
             wrapMode: Text.Wrap
         }
