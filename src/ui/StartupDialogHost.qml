@@ -10,6 +10,8 @@ Item {
     property QtObject dialog: null
 
     function show(file, properties, done) {
+        if (!host.Window.window)
+            return
         const component = Qt.createComponent(file)
         if (component.status !== Component.Ready) {
             console.warn(component.errorString())

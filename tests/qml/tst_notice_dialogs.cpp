@@ -10,6 +10,7 @@
 #include "helpers/translations.h"
 #include "link_opener.h"
 #include "notice_geometry.h"
+#include "platform.h"
 #include "qml_window.h"
 #include "services/file_cache.h"
 #include "services/popup_service.h"
@@ -94,6 +95,7 @@ private slots:
         QVERIFY2(m_standIn.start(), qPrintable(m_standIn.errorString()));
         m_standIn.useAsService();
         UiSetup::prepareApplication();
+        installPlatformServices();
         // One engine for every test, as in the program: the image cache outlives no engine.
         m_engine = std::make_unique<QQmlEngine>();
         UiSetup::prepareEngine(*m_engine);
@@ -113,6 +115,7 @@ private slots:
     }
 
     void cleanup() {
+        delete m_root;
         m_window.reset();
         m_root = nullptr;
         Registry::reset();
