@@ -25,6 +25,7 @@ const QHash<QString, Screenshot::Scene>& scenes() {
           {{"leaveAutomatically", false}, {"introFinished", true}, {"consentOpen", true}}}},
         {QStringLiteral("main"), {QStringLiteral("MainScreen"), {}}},
         {QStringLiteral("locations"), {QStringLiteral("LocationScreen"), {{"page", 0}}}},
+        {QStringLiteral("apps"), {QStringLiteral("AppsScreen"), {}}},
         {QStringLiteral("locations-china"), {QStringLiteral("LocationScreen"), {{"page", 1}}}},
         {QStringLiteral("locations-psiphon"), {QStringLiteral("LocationScreen"), {{"chinaMode", true}}}},
         {QStringLiteral("home-disconnected"), {QStringLiteral("../Preview/HomePreviewScreen"), {{"stage", "disconnected"}}}},

@@ -52,6 +52,14 @@ T.ApplicationWindow {
         anchors.fill: parent
     }
 
+    StartupDialogHost {
+        anchors.fill: parent
+    }
+
+    GalleryHost {
+        anchors.fill: parent
+    }
+
     // Puts the first screen on the stack, once. The program calls it right after the window's
     // first frame, so that the window shows before the splash is built.
     function showStartScreen() {

@@ -1,5 +1,6 @@
 #include "ui_setup.h"
 
+#include "cached_image_provider.h"
 #include "key_translator.h"
 
 #include <QCoreApplication>
@@ -23,4 +24,5 @@ void UiSetup::prepareWebViews() {
 void UiSetup::prepareEngine(QQmlEngine& engine) {
     // Qt 6.4 places a static module's files at qrc:/<URI>/.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(QLatin1String(CachedImageProvider::id), new CachedImageProvider);
 }

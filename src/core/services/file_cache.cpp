@@ -35,13 +35,21 @@ FileCache& FileCache::appImages() {
 }
 
 QString FileCache::_fileName(const QString& url) {
-    QString name = QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex());
+    QString name =
+        QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex());
     const QUrl parsed(url);
     const QString path = parsed.isValid() ? parsed.path() : QString();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0 && path.size() - dot <= 5)
         name += path.mid(dot);
     return name;
+}
+
+bool FileCache::isFetchable(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
 }
 
 QString FileCache::_cacheDir() {
@@ -83,6 +91,10 @@ QCoro::Task<std::optional<QString>> FileCache::get(QString url) {
 QCoro::Task<> FileCache::_download(QString url) {
     if (cachedFile(url))
         co_return;
+    if (!isFetchable(url)) {
+        qWarning("File cache: refusing to fetch a non-http(s) address");
+        co_return;
+    }
     const QString target = _cacheDir() + QLatin1Char('/') + _fileName(url);
     const QString partial = target + QStringLiteral(".part");
 
@@ -97,6 +109,8 @@ QCoro::Task<> FileCache::_download(QString url) {
         co_return;
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return;
+    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxFileBytes)
+        co_return;
 
     // Stream the body to disk as it arrives.
     auto file = std::make_shared<QFile>(partial);
@@ -105,8 +119,14 @@ QCoro::Task<> FileCache::_download(QString url) {
     bool writeFailed = false;
     auto drain = [file, raw = reply.get(), &writeFailed] {
         const QByteArray chunk = raw->readAll();
-        if (!chunk.isEmpty() && file->write(chunk) != chunk.size())
+        if (writeFailed || chunk.isEmpty())
+            return;
+        if (file->size() + chunk.size() > maxFileBytes) {
             writeFailed = true;
+            raw->abort();
+        } else if (file->write(chunk) != chunk.size()) {
+            writeFailed = true;
+        }
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
     drain();
@@ -130,7 +150,8 @@ void FileCache::prune(const QStringList& keepUrls) {
     for (const QString& url : keepUrls)
         keep.insert(_fileName(url));
     const QDir dir(_cacheDir());
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         if (keep.contains(name))

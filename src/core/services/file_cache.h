@@ -16,6 +16,9 @@ class FileCache {
 public:
     explicit FileCache(QString dirName) : m_dirName(std::move(dirName)) {}
 
+    // Largest file a cache keeps; a longer body is abandoned and leaves nothing.
+    static constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
+
     static FileCache& popupVideos();
     static FileCache& appImages();
 
@@ -28,6 +31,8 @@ public:
     // Deletes every file that belongs to none of `keepUrls` (".part" files of wanted URLs stay).
     void prune(const QStringList& keepUrls);
 
+    // Only http and https addresses are fetched; anything else (files, resources, data) is refused.
+    static bool isFetchable(const QString& url);
     // MD5 of the URL plus the path's extension when it is at most 5 characters, dot included.
     static QString _fileName(const QString& url);
     QString _cacheDir();

@@ -5,6 +5,7 @@
 #include "controllers/main_controller.h"
 #include "helpers/registry.h"
 #include "services/api_services.h"
+#include "startup_dialogs.h"
 
 #include <QGuiApplication>
 
@@ -17,6 +18,9 @@ MainController* DesktopWiring::mainController(const QString& route) {
     if (MainController* existing = Registry::find<MainController>())
         return existing;
     auto* controller = new MainController;
+    // The start-up work's update offer and notices are shown by the window's dialog host.
+    controller->setUpdatePrompt(StartupDialogs::instance()->updatePrompt());
+    controller->setNoticePresenter(StartupDialogs::instance()->noticePresenter());
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, controller,
                      &MainController::onApplicationStateChanged);
     return Registry::put(controller, route);
