@@ -334,7 +334,7 @@ private slots:
     void tunnelComesBackAfterARestart() {
         QFETCH(bool, serverStopsAndStarts);
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_RESTARTABLE"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_RESTARTABLE"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
         QCOMPARE(pingGateway("CORVA_TESTNET_RESTARTABLE_GATEWAY"), 0);
         m_stages.clear();
@@ -358,7 +358,7 @@ private slots:
         auto backend = newBackend();
         QElapsedTimer clock;
         clock.start();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_FOREIGN_CA"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_FOREIGN_CA"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 35000);
         QVERIFY(clock.elapsed() < 35000);
         QVERIFY(!m_stages.contains(VpnStage::connected));
@@ -371,7 +371,7 @@ private slots:
     void silentServerIsGivenUpAtTheTimeLimit() {
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("4"));
         auto backend = newBackend();
-        backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), {m_username, m_password});
+        backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 15000);
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("30"));
         QVERIFY(!m_stages.contains(VpnStage::connected));

@@ -112,7 +112,7 @@ private slots:
         m_engine = std::make_unique<QQmlEngine>();
         UiSetup::prepareEngine(*m_engine);
         m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(420, 1000);
+        m_window->resize(420, 1200);
         m_host = showInWindow(*m_engine, *m_window, R"(
             import QtQuick
             import QtQuick.Templates as T

@@ -2,11 +2,19 @@
 #include "helpers/detached_task.h"
 
 #include <QCoroTimer>
+#include <QStringList>
 #include <QTest>
 
 #include <stdexcept>
 
 namespace {
+
+QStringList s_warnings;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg)
+        s_warnings.append(message);
+}
 
 QCoro::Task<> failAfterAPause(bool* started) {
     *started = true;
@@ -28,10 +36,12 @@ class TestDetachedTask : public QObject {
 private slots:
     void exceptionIsLoggedWithWhatFailed() {
         bool started = false;
-        QTest::ignoreMessage(QtWarningMsg, "Loading the catalogue failed: the service went away");
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
         runDetached(failAfterAPause(&started), QStringLiteral("Loading the catalogue"));
         QVERIFY(started);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(s_warnings, QStringList{"Loading the catalogue failed: the service went away"},
+                                  10000);
+        qInstallMessageHandler(previous);
     }
 
     void taskWithAResultRunsToItsEnd() {

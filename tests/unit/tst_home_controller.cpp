@@ -95,6 +95,17 @@ private slots:
         QVERIFY(home.chinaModeAvailable());
     }
 
+    // The account's total that arrives after a sign-in is where counting goes on; the controller
+    // never writes an older count over it.
+    void connectionTimeFollowsTheStore() {
+        Pref::setTotalConnectionTime(5);
+        HomeController home;
+        QSignalSpy changed(&home, &HomeController::totalConnectionTimeChanged);
+        Pref::setTotalConnectionTime(7260);
+        QCOMPARE(home.totalConnectionTime(), 7260);
+        QCOMPARE(changed.size(), 1);
+    }
+
     void switchingModes() {
         HomeController home;
         home.init();

@@ -316,7 +316,7 @@ private slots:
     void everyLaterHoldIsReleasedOnce() {
         QVERIFY(m_server.start());
         auto backend = newBackend();
-        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         const auto releases = [this] { return m_server.received.count(QStringLiteral("hold release")); };
         // The hold announced on attaching was released with the first commands.
@@ -384,7 +384,7 @@ private slots:
 
         QVERIFY(m_server.start());
         auto backend = newBackend();
-        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         for (int i = 0; i < attempts; ++i)
             m_server.send(attempt);
@@ -411,7 +411,7 @@ private slots:
         auto backend = newBackend();
         QElapsedTimer clock;
         clock.start();
-        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         m_server.send(">STATE:1,WAIT,,,,,,\n");
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), 8000);
@@ -425,7 +425,7 @@ private slots:
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("1"));
         QVERIFY(m_server.start());
         backend = newBackend();
-        backend->connect(QStringLiteral("client\n"), {QStringLiteral("alice"), QStringLiteral("pw")});
+        backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         m_server.send(">STATE:1,CONNECTED,SUCCESS,,,,,\n");
         QTest::qWait(1800);

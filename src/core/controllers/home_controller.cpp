@@ -272,6 +272,13 @@ void HomeController::onStoreChanged(const QString& key) {
     } else if (key == QLatin1String("psiphonConfigJson")) {
         readPsiphonConfig();
         emit psiphonConfigChanged();
+    } else if (key == QLatin1String("totalConnectionTime")) {
+        // The account's total arrives from the service after a sign-in; counting goes on from it.
+        const qint64 stored = Pref::totalConnectionTime();
+        if (stored != m_totalConnectionTime) {
+            m_totalConnectionTime = stored;
+            emit totalConnectionTimeChanged();
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #include "link_opener.h"
 
+#include "url_opener.h"
+
 #include <QDebug>
-#include <QDesktopServices>
 
 namespace {
 std::function<bool(const QUrl&)>& testHandler() {
@@ -28,7 +29,7 @@ bool LinkOpener::open(const QString& text) {
     }
     if (testHandler())
         return testHandler()(url);
-    return QDesktopServices::openUrl(url);
+    return UrlOpener::open(url.toString());
 }
 
 void LinkOpener::setHandlerForTests(std::function<bool(const QUrl&)> handler) {

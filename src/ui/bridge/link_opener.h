@@ -7,8 +7,8 @@
 
 #include <functional>
 
-// Opens links from notices, update offers and recommended apps in the system's handler. Only
-// http, https and mailto addresses are opened; anything else is refused with a log line.
+// Opens links from notices, update offers and recommended apps through the URL opener, with a
+// narrower rule: only http, https and mailto addresses; anything else is refused with a log line.
 class LinkOpener : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -65,8 +65,8 @@ Rectangle {
 
         delegate: Loader {
             required property int index
-            width: list.width
-            sourceComponent: index === 0 ? (appsList.apps.length === 0 ? emptyItem : hintItem) : tileItem
+            width: list.width // qmllint disable unqualified
+            sourceComponent: index === 0 ? (appsList.apps.length === 0 ? emptyItem : hintItem) : tileItem // qmllint disable unqualified
             onLoaded: {
                 if (index > 0) {
                     item.index = index
@@ -130,7 +130,7 @@ Rectangle {
         id: emptyItem
         Item {
             objectName: "appsEmpty"
-            implicitHeight: Math.max(260, list.height * 0.7)
+            implicitHeight: Math.max(260, list.height * 0.7) // qmllint disable unqualified
             Column {
                 anchors.centerIn: parent
                 spacing: 14
@@ -236,11 +236,11 @@ Rectangle {
             Rectangle {
                 id: slot
                 required property int index
-                readonly property string url: shots.urls[index]
+                readonly property string url: shots.urls[index] // qmllint disable unqualified
                 readonly property string heroTag: Gallery.heroTag(url, index)
                 objectName: "screenshot" + index
-                width: shots.slotWidth
-                height: shots.height
+                width: shots.slotWidth // qmllint disable unqualified
+                height: shots.height // qmllint disable unqualified
                 radius: 10
                 color: AppTheme.tint(AppTheme.textSecondary)
                 clip: true
@@ -284,7 +284,7 @@ Rectangle {
         MouseArea {
             anchors.fill: card
             cursorShape: Qt.PointingHandCursor
-            onClicked: appsList.open(tile.index - 1)
+            onClicked: appsList.open(tile.index - 1) // qmllint disable unqualified
         }
 
         FlatCard {

@@ -25,12 +25,20 @@ Item {
         { name: "appearance", icon: AppTheme.darkMode ? "dark_mode" : "light_mode", color: "#8B5CF6",
           title: qsTr("theme_mode"), value: AppTheme.darkMode ? qsTr("dark_mode") : qsTr("light_mode"),
           action: () => themeDialog.open() },
+        { name: "startAtLogin", icon: "login", color: "#14B8A6", title: qsTr("start_at_login"),
+          value: DesktopSettings.startAtLogin ? qsTr("switch_on") : qsTr("switch_off"),
+          action: () => { DesktopSettings.startAtLogin = !DesktopSettings.startAtLogin } },
+        { name: "notifications", icon: "notifications", color: "#EC4899", title: qsTr("desktop_notifications"),
+          value: DesktopSettings.notificationsEnabled ? qsTr("switch_on") : qsTr("switch_off"),
+          action: () => { DesktopSettings.notificationsEnabled = !DesktopSettings.notificationsEnabled } },
     ]
     readonly property var aboutTiles: [
         { name: "terms", icon: "description", color: "#F59E0B", title: qsTr("terms_&_policy"), value: "",
           action: () => vm.openUrl(vm.termsUrl) },
         { name: "contact", icon: "support_agent", color: "#0EA5E9", title: qsTr("contact_support"), value: "",
           action: () => screen.openCustomerService() },
+        { name: "diagnostics", icon: "bug_report", color: "#64748B", title: qsTr("diagnostics_report"), value: "",
+          action: () => DesktopSettings.writeDiagnostics() },
     ]
 
     function enclosingRoute() {
@@ -67,6 +75,16 @@ Item {
 
     MineViewModel {
         id: vm
+    }
+
+    Connections {
+        target: DesktopSettings
+        function onDiagnosticsWritten(path: string) {
+            if (path === "")
+                Notices.error(qsTr("diagnostics_failed"))
+            else
+                Notices.success(qsTr("diagnostics_saved").replace("@path", path))
+        }
     }
 
     component MenuTile: Item {
@@ -533,7 +551,7 @@ Item {
                 required property var modelData
                 required property int index
                 objectName: "contact" + index
-                width: contactSheet.availableWidth
+                width: contactSheet.availableWidth // qmllint disable unqualified
                 height: 52
                 radius: 12
                 color: "transparent"
@@ -557,7 +575,7 @@ Item {
                 }
                 TapHandler {
                     onTapped: {
-                        contactSheet.close()
+                        contactSheet.close() // qmllint disable unqualified
                         vm.openUrl(contactRow.modelData.url)
                     }
                 }

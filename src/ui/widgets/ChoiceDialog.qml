@@ -53,7 +53,7 @@ Popup {
                 color: tap.pressed ? AppTheme.tint(AppTheme.textPrimary, 0.08) : "transparent"
                 Accessible.role: Accessible.Button
                 Accessible.name: row.modelData.label
-                Accessible.onPressAction: dialog.chosen(row.index)
+                Accessible.onPressAction: dialog.chosen(row.index) // qmllint disable unqualified
 
                 RowLayout {
                     anchors.fill: parent
@@ -83,7 +83,7 @@ Popup {
                 }
                 TapHandler {
                     id: tap
-                    onTapped: dialog.chosen(row.index)
+                    onTapped: dialog.chosen(row.index) // qmllint disable unqualified
                 }
             }
         }

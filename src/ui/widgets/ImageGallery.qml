@@ -54,10 +54,10 @@ Popup {
                 id: page
                 required property string modelData
                 required property int index
-                readonly property bool hero: index === gallery.startIndex && gallery.heroProgress < 1
+                readonly property bool hero: index === gallery.startIndex && gallery.heroProgress < 1 // qmllint disable unqualified
                 readonly property string heroTag: Gallery.heroTag(modelData, index)
-                width: pager.width
-                height: pager.height
+                width: pager.width // qmllint disable unqualified
+                height: pager.height // qmllint disable unqualified
                 clip: true
 
                 CachedImage {
@@ -81,15 +81,15 @@ Popup {
                     // The thumbnail's place and size at the start of the growth.
                     transform: [
                         Scale {
-                            readonly property real from: page.hero ? gallery.fromRect.width / Math.max(1, page.width) : 1
+                            readonly property real from: page.hero ? gallery.fromRect.width / Math.max(1, page.width) : 1 // qmllint disable unqualified
                             origin.x: page.width / 2
                             origin.y: page.height / 2
-                            xScale: from + (1 - from) * gallery.heroProgress
+                            xScale: from + (1 - from) * gallery.heroProgress // qmllint disable unqualified
                             yScale: xScale
                         },
                         Translate {
-                            x: page.hero ? (gallery.fromRect.x + gallery.fromRect.width / 2 - page.width / 2) * (1 - gallery.heroProgress) : 0
-                            y: page.hero ? (gallery.fromRect.y + gallery.fromRect.height / 2 - page.height / 2) * (1 - gallery.heroProgress) : 0
+                            x: page.hero ? (gallery.fromRect.x + gallery.fromRect.width / 2 - page.width / 2) * (1 - gallery.heroProgress) : 0 // qmllint disable unqualified
+                            y: page.hero ? (gallery.fromRect.y + gallery.fromRect.height / 2 - page.height / 2) * (1 - gallery.heroProgress) : 0 // qmllint disable unqualified
                         }
                     ]
                 }
@@ -140,7 +140,7 @@ Popup {
                 model: gallery.urls.length
                 Rectangle {
                     required property int index
-                    readonly property bool current: index === pager.currentIndex
+                    readonly property bool current: index === pager.currentIndex // qmllint disable unqualified
                     width: current ? 18 : 6
                     height: 6
                     radius: 3

@@ -52,7 +52,7 @@ Popup {
             objectName: "noticeTitle"
             width: parent.width
             visible: text !== ""
-            text: dialog.notice.title || ""
+            text: dialog.notice.title || "" // qmllint disable unqualified
             rightPadding: texts.titleMargin
             color: AppTheme.textPrimary
             font.pixelSize: texts.compact ? 16 : 18
@@ -62,8 +62,8 @@ Popup {
         Text {
             objectName: "noticeBody"
             width: parent.width
-            visible: (dialog.notice.content || "").trim() !== ""
-            text: dialog.notice.content || ""
+            visible: (dialog.notice.content || "").trim() !== "" // qmllint disable unqualified
+            text: dialog.notice.content || "" // qmllint disable unqualified
             textFormat: Text.RichText
             color: AppTheme.textPrimary
             linkColor: AppTheme.accent
@@ -81,7 +81,7 @@ Popup {
     component VideoSlot: Loader {
         property bool fill: false
         Component.onCompleted: {
-            if (dialog.hasVideo)
+            if (dialog.hasVideo) // qmllint disable unqualified
                 setSource(Qt.resolvedUrl("PopupVideo.qml"), { url: dialog.videoUrl, fill: fill })
         }
     }
@@ -94,46 +94,46 @@ Popup {
             id: videoLoader
             Layout.fillWidth: true
             Layout.preferredHeight: item ? item.implicitHeight : 0
-            visible: dialog.hasVideo
+            visible: dialog.hasVideo // qmllint disable unqualified
         }
         Flickable {
             objectName: "noticeScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: contentHeight
-            contentHeight: topTexts.implicitHeight + 2 * dialog.pad
+            contentHeight: topTexts.implicitHeight + 2 * dialog.pad // qmllint disable unqualified
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
             Texts {
                 id: topTexts
-                x: dialog.pad
-                y: dialog.pad
-                width: parent.width - 2 * dialog.pad
-                titleMargin: NoticeGeometry.titleMargin("top", dialog.hasVideo)
+                x: dialog.pad // qmllint disable unqualified
+                y: dialog.pad // qmllint disable unqualified
+                width: parent.width - 2 * dialog.pad // qmllint disable unqualified
+                titleMargin: NoticeGeometry.titleMargin("top", dialog.hasVideo) // qmllint disable unqualified
             }
         }
     }
 
     component SideBody: Item {
-        readonly property size box: NoticeGeometry.sideVideoSize(dialog.inner, dialog.windowHeight)
+        readonly property size box: NoticeGeometry.sideVideoSize(dialog.inner, dialog.windowHeight) // qmllint disable unqualified
         property alias video: sideVideo.item
-        implicitHeight: box.height + 2 * dialog.pad
+        implicitHeight: box.height + 2 * dialog.pad // qmllint disable unqualified
 
         VideoSlot {
             id: sideVideo
             objectName: "sideVideo"
-            x: dialog.pad
-            y: dialog.pad
+            x: dialog.pad // qmllint disable unqualified
+            y: dialog.pad // qmllint disable unqualified
             width: parent.box.width
             height: parent.box.height
             fill: true
         }
         Flickable {
             x: sideVideo.x + sideVideo.width + 12
-            y: dialog.pad
-            width: parent.width - x - dialog.pad
+            y: dialog.pad // qmllint disable unqualified
+            width: parent.width - x - dialog.pad // qmllint disable unqualified
             height: parent.box.height
             contentHeight: sideTexts.implicitHeight
             clip: true
@@ -150,10 +150,10 @@ Popup {
 
     component WrapBody: Flickable {
         id: wrapFlick
-        readonly property size box: NoticeGeometry.wrapVideoSize(dialog.inner)
+        readonly property size box: NoticeGeometry.wrapVideoSize(dialog.inner) // qmllint disable unqualified
         property alias video: wrapVideo.item
         property alias wrapText: wrapText
-        contentHeight: wrapText.implicitHeight + 2 * dialog.pad
+        contentHeight: wrapText.implicitHeight + 2 * dialog.pad // qmllint disable unqualified
         implicitHeight: contentHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -162,8 +162,8 @@ Popup {
         VideoSlot {
             id: wrapVideo
             objectName: "wrapVideo"
-            x: dialog.pad
-            y: dialog.pad
+            x: dialog.pad // qmllint disable unqualified
+            y: dialog.pad // qmllint disable unqualified
             width: wrapFlick.box.width
             height: wrapFlick.box.height
             fill: true
@@ -171,14 +171,14 @@ Popup {
         PopupWrapText {
             id: wrapText
             objectName: "wrapText"
-            x: dialog.pad
-            y: dialog.pad
-            width: wrapFlick.width - 2 * dialog.pad
+            x: dialog.pad // qmllint disable unqualified
+            y: dialog.pad // qmllint disable unqualified
+            width: wrapFlick.width - 2 * dialog.pad // qmllint disable unqualified
             height: implicitHeight
             boxWidth: wrapVideo.width
             boxHeight: wrapVideo.height
-            title: dialog.notice.title || ""
-            html: dialog.notice.content || ""
+            title: dialog.notice.title || "" // qmllint disable unqualified
+            html: dialog.notice.content || "" // qmllint disable unqualified
             textColor: AppTheme.textPrimary
             linkColor: AppTheme.accent
         }

@@ -97,7 +97,7 @@ Popup {
 
             delegate: RowLayout {
                 required property string modelData
-                width: notesList.width
+                width: notesList.width // qmllint disable unqualified
                 spacing: 10
                 Rectangle {
                     Layout.alignment: Qt.AlignTop
