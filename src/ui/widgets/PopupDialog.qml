@@ -63,10 +63,10 @@ Popup {
             objectName: "noticeBody"
             width: parent.width
             visible: (dialog.notice.content || "").trim() !== "" // qmllint disable unqualified
-            text: dialog.notice.content || "" // qmllint disable unqualified
+            // Rich text ignores linkColor: its links take their colour from a style rule.
+            text: "<style>a { color: " + AppTheme.accent + "; }</style>" + (dialog.notice.content || "") // qmllint disable unqualified
             textFormat: Text.RichText
             color: AppTheme.textPrimary
-            linkColor: AppTheme.accent
             font.pixelSize: texts.compact ? 13 : 14
             wrapMode: Text.Wrap
             onLinkActivated: (link) => LinkOpener.open(link)

@@ -99,7 +99,7 @@ Rectangle {
         height: 56
         radius: 28
         color: Qt.rgba(0, 0, 0, 0.45)
-        visible: video.ready && video.paused
+        visible: !video.failed && video.paused
 
         Icon {
             anchors.centerIn: parent
