@@ -25,23 +25,24 @@ Json catalogue(int servers) {
     Json list = Json::array();
     for (int i = 0; i < servers; ++i) {
         const std::string ip = "198.18." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
-        list.push_back(Json{{"id", i},
-                            {"server_ip", ip},
-                            {"server_type", i % 7 == 0 ? "WireGuard" : (i % 2 ? "Open VPN (UDP)" : "Open VPN (TCP)")},
-                            {"country_names", "Region " + std::to_string(i % 10)},
-                            {"country_code", codes[i % 10]},
-                            {"status", 1},
-                            {"city", "City"},
-                            {"server_address", "client\ndev tun\nproto udp\nremote " + ip +
-                                                   " 1194\nnobind\npersist-key\npersist-tun\n"
-                                                   "remote-cert-tls server\ncipher AES-256-CBC\nauth SHA256\n"
-                                                   "auth-user-pass\nverb 3\n<ca>\n-----BEGIN CERTIFICATE-----\n"
-                                                   "MIIBjzCCATWgAwIBAgIUXccdLFn2MyDAUWBIw6BLodbpV+0wCgYIKoZIzj0EAwIw\n"
-                                                   "-----END CERTIFICATE-----\n</ca>\n"},
-                            {"username", "user" + std::to_string(i)},
-                            {"password", "pass" + std::to_string(i)},
-                            {"ping", 20},
-                            {"is_china", 0}});
+        list.push_back(
+            Json{{"id", i},
+                 {"server_ip", ip},
+                 {"server_type", i % 7 == 0 ? "WireGuard" : (i % 2 ? "Open VPN (UDP)" : "Open VPN (TCP)")},
+                 {"country_names", "Region " + std::to_string(i % 10)},
+                 {"country_code", codes[i % 10]},
+                 {"status", 1},
+                 {"city", "City"},
+                 {"server_address", "client\ndev tun\nproto udp\nremote " + ip +
+                                        " 1194\nnobind\npersist-key\npersist-tun\n"
+                                        "remote-cert-tls server\ncipher AES-256-CBC\nauth SHA256\n"
+                                        "auth-user-pass\nverb 3\n<ca>\n-----BEGIN CERTIFICATE-----\n"
+                                        "MIIBjzCCATWgAwIBAgIUXccdLFn2MyDAUWBIw6BLodbpV+0wCgYIKoZIzj0EAwIw\n"
+                                        "-----END CERTIFICATE-----\n</ca>\n"},
+                 {"username", "user" + std::to_string(i)},
+                 {"password", "pass" + std::to_string(i)},
+                 {"ping", 20},
+                 {"is_china", 0}});
     }
     return list;
 }
@@ -89,7 +90,8 @@ int main(int argc, char* argv[]) {
     std::sort(loadMs.begin(), loadMs.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("catalogue load of 10000 servers from the stand-in: median %.1f ms (min %.1f, max %.1f) over %zu runs; "
+    std::printf("catalogue load of 10000 servers from the stand-in: median %.1f ms (min %.1f, max %.1f) over "
+                "%zu runs; "
                 "longest event-loop gap %.1f ms; peak RSS %ld MB\n",
                 loadMs[loadMs.size() / 2], loadMs.front(), loadMs.back(), loadMs.size(), worstGapMs,
                 usage.ru_maxrss / 1024);

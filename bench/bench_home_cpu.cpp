@@ -215,7 +215,8 @@ bool compareWindows(int seconds, const QString& backend) {
     std::printf("  minimal window over one full-window texture: ratio %.2f (the floor for any full screen)\n",
                 m.cpu > 0 ? f.cpu / m.cpu : 0.0);
     const QByteArray renderer = backend.isEmpty() ? QByteArrayLiteral("OpenGL") : backend.toUtf8();
-    printFigure(QByteArray("connect tab CPU while connected, " + renderer).constData(), 100 * h.cpu / seconds, "%");
+    printFigure(QByteArray("connect tab CPU while connected, " + renderer).constData(), 100 * h.cpu / seconds,
+                "%");
     printFigure(QByteArray("connect tab CPU, ratio to minimal window, " + renderer).constData(),
                 m.cpu > 0 ? h.cpu / m.cpu : 0.0, "x");
     return true;

@@ -25,8 +25,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <time.h>
 #include <vector>
@@ -39,10 +39,10 @@ constexpr int kServers = 10000;
 constexpr qreal kScrollStep = 120; // px per frame: a fast flick at 60 frames per second
 
 Json catalogue() {
-    static const char* const codes[] = {
-        "JP", "US", "us", "SG", "DE", "GB", "FR", "uk", "CA", "KR", "AU", "NL", "IN", "BR", "RU", "IT", "ES", "SE",
-        "CH", "NO", "DK", "FI", "TR", "TH", "MY", "PH", "VN", "ID", "MX", "AR", "ZA", "SA", "AE", "PL", "PT", "CZ",
-        "AT", "BE", "GR", "HK"};
+    static const char* const codes[] = {"JP", "US", "us", "SG", "DE", "GB", "FR", "uk", "CA", "KR",
+                                        "AU", "NL", "IN", "BR", "RU", "IT", "ES", "SE", "CH", "NO",
+                                        "DK", "FI", "TR", "TH", "MY", "PH", "VN", "ID", "MX", "AR",
+                                        "ZA", "SA", "AE", "PL", "PT", "CZ", "AT", "BE", "GR", "HK"};
     Json list = Json::array();
     for (int i = 0; i < kServers; ++i) {
         const std::string ip = "198.18." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
@@ -128,7 +128,8 @@ int main(int argc, char* argv[]) {
     window.grabWindow();
     // What the program has loaded before the tab opens: the controls, the shared widgets, the fonts.
     QQmlComponent frame(&engine);
-    frame.setData("import QtQuick\nimport QtQuick.Controls\nimport Corva\nColumn { FlatSegmented { labels: [\"a\", \"b\"] }"
+    frame.setData("import QtQuick\nimport QtQuick.Controls\nimport Corva\nColumn { FlatSegmented { labels: "
+                  "[\"a\", \"b\"] }"
                   " FlatCard { Text { text: \"Frame\"; font.bold: true } } FlagCircle { code: \"jp\" } }",
                   QUrl(QStringLiteral("qrc:/frame.qml")));
     std::unique_ptr<QObject> loaded(frame.create());
@@ -198,10 +199,10 @@ int main(int argc, char* argv[]) {
     std::printf("first frame of the tab       %.1f ms wall, %.1f ms CPU (target 100 ms)\n", firstFrame.wallMs,
                 firstFrame.cpuMs);
     std::printf("open one region (%d)        %.1f ms wall, %.1f ms CPU to the next frame\n",
-                rows->index(rows->headerRow(codes.at(1))).data(LocationRows::CountRole).toInt(), expand.wallMs,
-                expand.cpuMs);
-    std::printf("scroll end to end            %zu frames of %.0f px (target: none over 33 ms)\n", frames.size(),
-                kScrollStep);
+                rows->index(rows->headerRow(codes.at(1))).data(LocationRows::CountRole).toInt(),
+                expand.wallMs, expand.cpuMs);
+    std::printf("scroll end to end            %zu frames of %.0f px (target: none over 33 ms)\n",
+                frames.size(), kScrollStep);
     std::printf("  wall mean / p95 / max      ");
     const double wallP95 = summary(&Cost::wallMs);
     std::printf("  CPU  mean / p95 / max      ");

@@ -34,8 +34,8 @@ Json serverRecord(const Vpn& vpn) {
 
 QString serverLine(const Vpn& vpn) {
     return QStringLiteral("%1  %2 %3  %4  %5")
-        .arg(vpn.id, vpn.countryCode.toUpper(), countryDisplayName(vpn.countryCode, vpn.countryNames), vpn.serverIp,
-             vpn.serverType);
+        .arg(vpn.id, vpn.countryCode.toUpper(), countryDisplayName(vpn.countryCode, vpn.countryNames),
+             vpn.serverIp, vpn.serverType);
 }
 
 // Waits for `stage` from the backend, at most `limit`; false on time-out.
@@ -45,7 +45,8 @@ QCoro::Task<bool> waitForStage(HomeController* home, QString stage, std::chrono:
     deadline.start(limit);
     while (deadline.isActive()) {
         const auto remaining = std::chrono::milliseconds(std::max(0, deadline.remainingTime()));
-        const std::optional<QString> received = co_await qCoro(home, &HomeController::stageReceived, remaining);
+        const std::optional<QString> received =
+            co_await qCoro(home, &HomeController::stageReceived, remaining);
         if (!received)
             break;
         if (*received == stage)
@@ -91,7 +92,8 @@ QCoro::Task<int> CliCommands::servers() {
     const VpnList usable = m_api._usable(m_api.servers());
     RegionCounts counts;
     for (const Vpn& vpn : usable) {
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == vpn.countryCode; });
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const auto& e) { return e.first == vpn.countryCode; });
         if (it == counts.end())
             counts.append({vpn.countryCode, 1});
         else
@@ -108,10 +110,12 @@ QCoro::Task<int> CliCommands::servers() {
                 continue;
             name = countryDisplayName(vpn.countryCode, vpn.countryNames);
             list.push_back(serverRecord(vpn));
-            lines += QStringLiteral("    %1  %2  %3  %4\n").arg(vpn.id, vpn.serverIp, vpn.serverType, vpn.city);
+            lines +=
+                QStringLiteral("    %1  %2  %3  %4\n").arg(vpn.id, vpn.serverIp, vpn.serverType, vpn.city);
         }
         text += QStringLiteral("%1  %2 (%3)\n").arg(code, name).arg(list.size()) + lines;
-        groups.push_back(Json{{"country_code", code.toStdString()}, {"country", name.toStdString()}, {"servers", list}});
+        groups.push_back(
+            Json{{"country_code", code.toStdString()}, {"country", name.toStdString()}, {"servers", list}});
     }
     m_out.print(text.trimmed(), groups);
     co_return ExitOk;
@@ -150,7 +154,8 @@ int CliCommands::mode(const QString& mode) {
         }
         m_home.switchMode(vpnModeFromStored(mode));
     }
-    m_out.print(QStringLiteral("Mode: ") + m_home.vpnModeName(), Json{{"mode", m_home.vpnModeName().toStdString()}});
+    m_out.print(QStringLiteral("Mode: ") + m_home.vpnModeName(),
+                Json{{"mode", m_home.vpnModeName().toStdString()}});
     return ExitOk;
 }
 
@@ -167,7 +172,8 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
     if (home->vpnMode() == VpnMode::china && !home->chinaModeAvailable())
         co_await m_api.loadPsiphonConfig();
     if (home->vpnMode() == VpnMode::international)
-        m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn), Json{{"event", "server"}, {"server", serverRecord(vpn)}});
+        m_out.print(QStringLiteral("Connecting to ") + serverLine(vpn),
+                    Json{{"event", "server"}, {"server", serverRecord(vpn)}});
 
     bool wasConnected = false;
     QString lastStage;
@@ -178,7 +184,8 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
         if (stage == lastStage)
             return;
         lastStage = stage;
-        m_out.print(QStringLiteral("stage: ") + stage, Json{{"event", "stage"}, {"stage", stage.toStdString()}});
+        m_out.print(QStringLiteral("stage: ") + stage,
+                    Json{{"event", "stage"}, {"stage", stage.toStdString()}});
     };
     QObject::connect(home, &HomeController::stageReceived, &context, [&](const QString& stage) {
         wasConnected = wasConnected || stage == VpnStage::connected;
@@ -191,7 +198,8 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
         lastDuration = status.duration;
         const bool noData = home->noDataComingBack();
         m_out.print(QStringLiteral("%1  down %2  up %3%4")
-                        .arg(status.duration, HomeController::getFileSizeString(status.byteIn.toLongLong()).chopped(2),
+                        .arg(status.duration,
+                             HomeController::getFileSizeString(status.byteIn.toLongLong()).chopped(2),
                              HomeController::getFileSizeString(status.byteOut.toLongLong()).chopped(2),
                              noData ? QStringLiteral("  (no data coming back)") : QString()),
                     Json{{"event", "status"},
@@ -279,14 +287,15 @@ QCoro::Task<int> CliCommands::status() {
     record["total_connection_time"] = Pref::totalConnectionTime();
     record["total_data_usage"] = Pref::totalDataUsage();
     record["passwordless"] = passwordless;
-    const QString text = QStringLiteral("Signed in: %1\nMode: %2\nSelected: %3\nConnection time: %4 s\nData used: %5\n"
-                                        "Password-free connecting: %6")
-                             .arg(Pref::isLoggedIn() ? user.name.value_or(QStringLiteral("yes")) : QStringLiteral("no"),
-                                  QString::fromStdString(record["mode"].get<std::string>()),
-                                  vpn.id == QLatin1String("null") ? QStringLiteral("none") : serverLine(vpn))
-                             .arg(Pref::totalConnectionTime())
-                             .arg(HomeController::getFileSizeString(Pref::totalDataUsage()).chopped(2))
-                             .arg(passwordless ? QStringLiteral("enabled") : QStringLiteral("not enabled"));
+    const QString text =
+        QStringLiteral("Signed in: %1\nMode: %2\nSelected: %3\nConnection time: %4 s\nData used: %5\n"
+                       "Password-free connecting: %6")
+            .arg(Pref::isLoggedIn() ? user.name.value_or(QStringLiteral("yes")) : QStringLiteral("no"),
+                 QString::fromStdString(record["mode"].get<std::string>()),
+                 vpn.id == QLatin1String("null") ? QStringLiteral("none") : serverLine(vpn))
+            .arg(Pref::totalConnectionTime())
+            .arg(HomeController::getFileSizeString(Pref::totalDataUsage()).chopped(2))
+            .arg(passwordless ? QStringLiteral("enabled") : QStringLiteral("not enabled"));
     m_out.print(text, record);
     co_return ExitOk;
 }

@@ -16,7 +16,8 @@ enum CliExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNotConnected = 3 }
 // selection valid).
 class CliCommands {
 public:
-    CliCommands(CliOutput output, HomeController& home, APIs& api) : m_out(output), m_home(home), m_api(api) {}
+    CliCommands(CliOutput output, HomeController& home, APIs& api)
+        : m_out(output), m_home(home), m_api(api) {}
 
     QCoro::Task<int> login(QString email);
     int logout();

@@ -77,7 +77,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("corvavpn"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("CORVA VPN command-line client\n\n") + QString::fromUtf8(kCommands));
+    parser.setApplicationDescription(QStringLiteral("CORVA VPN command-line client\n\n") +
+                                     QString::fromUtf8(kCommands));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("json"), QStringLiteral("One JSON object per line, for scripts.")});
     parser.addOption({QStringLiteral("verbose"), QStringLiteral("Also print the client's own log lines.")});
@@ -96,7 +97,9 @@ int main(int argc, char* argv[]) {
     }
 
     bool secondsOk = true;
-    const int seconds = parser.isSet(QStringLiteral("seconds")) ? parser.value(QStringLiteral("seconds")).toInt(&secondsOk) : 0;
+    const int seconds = parser.isSet(QStringLiteral("seconds"))
+                            ? parser.value(QStringLiteral("seconds")).toInt(&secondsOk)
+                            : 0;
     if (!secondsOk || seconds < 0) {
         CliOutput::error(QStringLiteral("--seconds takes a whole number of seconds."));
         return ExitUsage;
@@ -110,9 +113,10 @@ int main(int argc, char* argv[]) {
     installPlatformServices();
 
     // Notices of the core go to standard error.
-    QObject::connect(MyDialogs::instance(), &MyDialogs::notice, [](const QString& title, const QString& message) {
-        CliOutput::error(title + QStringLiteral(": ") + message);
-    });
+    QObject::connect(MyDialogs::instance(), &MyDialogs::notice,
+                     [](const QString& title, const QString& message) {
+                         CliOutput::error(title + QStringLiteral(": ") + message);
+                     });
 
     // The program's wiring: one connection controller, one service client that keeps its selection
     // valid. Both live until the program ends.
@@ -123,7 +127,8 @@ int main(int argc, char* argv[]) {
 
     CliCommands commands{CliOutput(parser.isSet(QStringLiteral("json"))), home, api};
     QTimer::singleShot(0, [&] {
-        runDetached(runAndQuit(commands, parser.positionalArguments(), seconds), QStringLiteral("The command"));
+        runDetached(runAndQuit(commands, parser.positionalArguments(), seconds),
+                    QStringLiteral("The command"));
     });
     return app.exec();
 }

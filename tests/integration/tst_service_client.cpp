@@ -4,9 +4,9 @@
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
+#include "platform.h"
 #include "services/api_services.h"
 #include "services/auth_services.h"
-#include "platform.h"
 #include "services/device_service.h"
 #include "services/file_cache.h"
 #include "services/popup_service.h"
@@ -50,9 +50,13 @@ Json server(int id, const char* code, const char* type = "Open VPN (UDP)", bool 
                 {"is_china", china ? 1 : 0}};
 }
 
-Json catalogue(std::initializer_list<Json> servers) { return Json(servers); }
+Json catalogue(std::initializer_list<Json> servers) {
+    return Json(servers);
+}
 
-int count(const Json& requests) { return int(requests.size()); }
+int count(const Json& requests) {
+    return int(requests.size());
+}
 
 } // namespace
 
@@ -149,23 +153,32 @@ private slots:
         QTest::addColumn<QString>("selectedId");
         const Json saved = server(7, "DE");
         QTest::newRow("nothing saved: JP over US")
-            << catalogue({server(1, "US"), server(2, "US"), server(3, "US"), server(4, "JP"), server(5, "jp")})
-            << Json() << true << "disconnected" << "4";
+            << catalogue(
+                   {server(1, "US"), server(2, "US"), server(3, "US"), server(4, "JP"), server(5, "jp")})
+            << Json() << true << "disconnected"
+            << "4";
         QTest::newRow("saved kept") << catalogue({server(1, "JP"), server(7, "DE")}) << saved << true
-                                    << "disconnected" << "7";
-        QTest::newRow("saved gone: same country") << catalogue({server(1, "JP"), server(8, "de")}) << saved << true
-                                                  << "disconnected" << "8";
-        QTest::newRow("connected: never changes") << catalogue({server(1, "JP")}) << saved << true << "connected"
-                                                  << "7";
+                                    << "disconnected"
+                                    << "7";
+        QTest::newRow("saved gone: same country")
+            << catalogue({server(1, "JP"), server(8, "de")}) << saved << true << "disconnected"
+            << "8";
+        QTest::newRow("connected: never changes")
+            << catalogue({server(1, "JP")}) << saved << true << "connected"
+            << "7";
         QTest::newRow("only China nodes, hidden: untouched")
-            << catalogue({server(1, "CN"), server(2, "HK")}) << saved << true << "disconnected" << "7";
-        QTest::newRow("China shown: other servers first") << catalogue({server(1, "CN"), server(2, "US")}) << Json()
-                                                          << false << "disconnected" << "2";
+            << catalogue({server(1, "CN"), server(2, "HK")}) << saved << true << "disconnected"
+            << "7";
+        QTest::newRow("China shown: other servers first")
+            << catalogue({server(1, "CN"), server(2, "US")}) << Json() << false << "disconnected"
+            << "2";
         QTest::newRow("China shown: China node when nothing else")
             << catalogue({server(1, "CN"), server(2, "SG", "Open VPN (UDP)", true)}) << Json() << false
-            << "disconnected" << "1";
+            << "disconnected"
+            << "1";
         QTest::newRow("types in other letter case are dropped")
-            << catalogue({server(1, "JP", "open vpn (udp)")}) << saved << true << "disconnected" << "7";
+            << catalogue({server(1, "JP", "open vpn (udp)")}) << saved << true << "disconnected"
+            << "7";
     }
 
     void selectionRules() {
@@ -260,10 +273,10 @@ private slots:
         QCoro::waitFor(reporter.storeDataUage());
         QCoro::waitFor(reporter.updateUserStatus(true));
         const Json form = m_standIn.requests("save-data").at(0)["form"];
-        QCOMPARE(form.dump(), (Json::array({Json::array({"user_id", user->id.toStdString()}),
-                                            Json::array({"data_use", "4096"}),
-                                            Json::array({"time_duration", "61"})}))
-                                  .dump());
+        QCOMPARE(form.dump(),
+                 (Json::array({Json::array({"user_id", user->id.toStdString()}),
+                               Json::array({"data_use", "4096"}), Json::array({"time_duration", "61"})}))
+                     .dump());
         QCOMPARE(m_standIn.requests("user-active").at(0)["form"][1][1].get<std::string>(), std::string("1"));
 
         // The service's totals come back through the account refresh.
@@ -291,9 +304,11 @@ private slots:
         QVERIFY(QCoro::waitFor(auth.forgotSendOTP("reset@corvavpn.example")));
         const QString code = m_standIn.otp("reset@corvavpn.example");
         QVERIFY(!code.isEmpty());
-        const auto wrong = QCoro::waitFor(auth.forgotAccount("reset@corvavpn.example", "000000x", "new-pass-1", "new-pass-1"));
+        const auto wrong = QCoro::waitFor(
+            auth.forgotAccount("reset@corvavpn.example", "000000x", "new-pass-1", "new-pass-1"));
         QVERIFY(wrong && wrong->empty());
-        const auto done = QCoro::waitFor(auth.forgotAccount("reset@corvavpn.example", code, "new-pass-1", "new-pass-1"));
+        const auto done =
+            QCoro::waitFor(auth.forgotAccount("reset@corvavpn.example", code, "new-pass-1", "new-pass-1"));
         QVERIFY(done && !done->empty());
         QVERIFY(QCoro::waitFor(auth.login("reset@corvavpn.example", "new-pass-1")));
     }
@@ -316,7 +331,8 @@ private slots:
         std::vector<std::string> fields;
         for (const Json& field : reports.at(0)["form"])
             fields.push_back(field[0].get<std::string>());
-        QCOMPARE(fields, (std::vector<std::string>{"device_id", "device_name", "os_version", "platform", "language"}));
+        QCOMPARE(fields, (std::vector<std::string>{"device_id", "device_name", "os_version", "platform",
+                                                   "language"}));
         QCOMPARE(reports.at(0)["form"][3][1].get<std::string>(), std::string("linux"));
     }
 
@@ -407,7 +423,8 @@ private slots:
     // --- update offers ---
 
     void updateOfferSkippedForTheDayUnlessForced() {
-        QVERIFY(m_standIn.setData("app-version", Json{{"linux", {{"version", "9.0.0"}, {"download_url", "u"}}}}));
+        QVERIFY(
+            m_standIn.setData("app-version", Json{{"linux", {{"version", "9.0.0"}, {"download_url", "u"}}}}));
         int prompts = 0;
         auto later = [&prompts](const AppUpdate&, const QString&) -> QCoro::Task<std::optional<bool>> {
             ++prompts;
@@ -419,12 +436,14 @@ private slots:
         UpdateService::resetForTests();
         QCoro::waitFor(UpdateService::checkAndPrompt(later));
         QCOMPARE(prompts, 1);
-        QVERIFY(m_standIn.setData("app-version",
-                                  Json{{"linux", {{"version", "9.0.0"}, {"download_url", "u"}, {"force_update", 1}}}}));
+        QVERIFY(m_standIn.setData(
+            "app-version",
+            Json{{"linux", {{"version", "9.0.0"}, {"download_url", "u"}, {"force_update", 1}}}}));
         UpdateService::resetForTests();
         QCoro::waitFor(UpdateService::checkAndPrompt(later));
         QCOMPARE(prompts, 2);
-        QCOMPARE(m_standIn.requests("app-version").at(0)["query"].dump().find("linux") != std::string::npos, true);
+        QCOMPARE(m_standIn.requests("app-version").at(0)["query"].dump().find("linux") != std::string::npos,
+                 true);
     }
 
     // --- recommended apps ---
@@ -457,7 +476,8 @@ private slots:
 
     void misbehavingServiceNeverBreaksTheClient_data() {
         QTest::addColumn<Json>("how");
-        QTest::newRow("wrong types") << Json{{"body", R"J([{"server_type": "Open VPN (UDP)", "country_code": 5}])J"}};
+        QTest::newRow("wrong types") << Json{
+            {"body", R"J([{"server_type": "Open VPN (UDP)", "country_code": 5}])J"}};
         QTest::newRow("object instead of list") << Json{{"body", R"({"servers": []})"}};
         QTest::newRow("50 MB body") << Json{{"size_bytes", 50 * 1024 * 1024}};
         QTest::newRow("body that cannot be decompressed") << Json{{"body", std::string(17'000'000, 'a')}};

@@ -16,7 +16,8 @@ class TestChinaModeController : public QObject {
     QTemporaryDir m_dir;
 
     static Json usableConfig() {
-        return Json::parse(R"({"enabled": true, "client_config": {"PropagationChannelId": "p", "SponsorId": "s"},
+        return Json::parse(
+            R"({"enabled": true, "client_config": {"PropagationChannelId": "p", "SponsorId": "s"},
             "embedded_server_entries": "entry-1", "servers": [{"country": "JP", "entry": ""}]})");
     }
 

@@ -202,7 +202,8 @@ private slots:
     }
 
     void contactSheetAndTerms() {
-        const Json settings{{"customer_service_url", ""}, {"whatsapp", "https://wa.me/15550100"},
+        const Json settings{{"customer_service_url", ""},
+                            {"whatsapp", "https://wa.me/15550100"},
                             {"telegram", ""},
                             {"email1", "help@corva.example"},
                             {"name", "CORVA VPN"},

@@ -56,15 +56,21 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("regionLine");
-        QTest::newRow("disconnected") << "disconnected" << "Not Connected" << p.textSecondary << gold << p.accent
-                                      << "Connect" << "Tap to connect" << false;
-        QTest::newRow("connected") << "connected" << "Connected" << p.success << p.success << p.success
-                                   << "Disconnect" << "Tap to disconnect" << true;
-        QTest::newRow("wait_connection") << "wait_connection" << "WAIT CONNECTION" << p.warning << p.warning
-                                         << p.warning << "Disconnect" << "Tap to disconnect" << true;
-        QTest::newRow("get_config") << "get_config" << "GET CONFIG" << p.warning << p.warning << p.warning
-                                    << "Disconnect" << "Tap to disconnect" << true;
-        QTest::newRow("denied") << "denied" << "DENIED" << p.warning << p.warning << p.warning << "Disconnect"
+        QTest::newRow("disconnected") << "disconnected"
+                                      << "Not Connected" << p.textSecondary << gold << p.accent << "Connect"
+                                      << "Tap to connect" << false;
+        QTest::newRow("connected") << "connected"
+                                   << "Connected" << p.success << p.success << p.success << "Disconnect"
+                                   << "Tap to disconnect" << true;
+        QTest::newRow("wait_connection")
+            << "wait_connection"
+            << "WAIT CONNECTION" << p.warning << p.warning << p.warning << "Disconnect"
+            << "Tap to disconnect" << true;
+        QTest::newRow("get_config") << "get_config"
+                                    << "GET CONFIG" << p.warning << p.warning << p.warning << "Disconnect"
+                                    << "Tap to disconnect" << true;
+        QTest::newRow("denied") << "denied"
+                                << "DENIED" << p.warning << p.warning << p.warning << "Disconnect"
                                 << "Tap to disconnect" << true;
     }
 
@@ -98,16 +104,25 @@ private slots:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<bool>("changeable");
         using Form = ConnectionPanel::Form;
-        QTest::newRow("server") << "international" << server("7", "jp", "Japan Tokyo") << "" << int(Form::server)
-                                << "jp" << "Japan Tokyo" << "IP: 198.18.2.7" << true;
+        QTest::newRow("server") << "international" << server("7", "jp", "Japan Tokyo") << ""
+                                << int(Form::server) << "jp"
+                                << "Japan Tokyo"
+                                << "IP: 198.18.2.7" << true;
         QTest::newRow("no server") << "international" << Vpn() << "" << int(Form::noServer) << ""
-                                   << "Select Location" << "Fastest Server" << true;
-        QTest::newRow("China, region") << "china" << server("7", "JP") << "JP" << int(Form::psiphonRegion) << "JP"
-                                       << "Japan" << "China Boost Mode" << false;
-        QTest::newRow("China, region not configured") << "china" << Vpn() << "FR" << int(Form::psiphonRegion)
-                                                      << "FR" << "FR" << "China Boost Mode" << false;
-        QTest::newRow("China, automatic") << "china" << server("7", "JP") << "" << int(Form::psiphonAutomatic)
-                                          << "" << "Auto select" << "China Boost Mode" << false;
+                                   << "Select Location"
+                                   << "Fastest Server" << true;
+        QTest::newRow("China, region")
+            << "china" << server("7", "JP") << "JP" << int(Form::psiphonRegion) << "JP"
+            << "Japan"
+            << "China Boost Mode" << false;
+        QTest::newRow("China, region not configured")
+            << "china" << Vpn() << "FR" << int(Form::psiphonRegion) << "FR"
+            << "FR"
+            << "China Boost Mode" << false;
+        QTest::newRow("China, automatic")
+            << "china" << server("7", "JP") << "" << int(Form::psiphonAutomatic) << ""
+            << "Auto select"
+            << "China Boost Mode" << false;
     }
 
     void connectionPanel() {
@@ -193,13 +208,17 @@ private slots:
         ten += "]";
         QTest::newRow("no settings stored: hidden") << "" << ten << QStringList();
         QTest::newRow("hide_recent set") << R"({"hide_recent": 1})" << ten << QStringList();
-        QTest::newRow("ten stored: the first three") << R"({"hide_recent": 0})" << ten
-                                                     << QStringList({"0", "1", "2"});
-        QTest::newRow("not JSON") << R"({"hide_recent": 0})" << "[{" << QStringList();
-        QTest::newRow("not a list") << R"({"hide_recent": 0})" << R"({"id": "1"})" << QStringList();
-        QTest::newRow("an element of a wrong type") << R"({"hide_recent": 0})"
-                                                    << R"([{"id": "1"}, {"country_code": 5}])" << QStringList();
-        QTest::newRow("nothing stored") << R"({"hide_recent": false})" << "" << QStringList();
+        QTest::newRow("ten stored: the first three")
+            << R"({"hide_recent": 0})" << ten << QStringList({"0", "1", "2"});
+        QTest::newRow("not JSON") << R"({"hide_recent": 0})"
+                                  << "[{" << QStringList();
+        QTest::newRow("not a list") << R"({"hide_recent": 0})"
+                                    << R"({"id": "1"})" << QStringList();
+        QTest::newRow("an element of a wrong type")
+            << R"({"hide_recent": 0})"
+            << R"([{"id": "1"}, {"country_code": 5}])" << QStringList();
+        QTest::newRow("nothing stored") << R"({"hide_recent": false})"
+                                        << "" << QStringList();
     }
 
     void recentServers() {

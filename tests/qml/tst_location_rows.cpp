@@ -43,9 +43,15 @@ class TestLocationRows : public QObject {
 
     // SG ×2, us, US ×2, HK (China node by code), TW marked China, JP, de.
     const VpnList m_catalogue = {
-        server("1", "SG"), server("2", "us", "United States East"), server("3", "US"),
-        server("4", "HK"), server("5", "TW", "China Relay", true), server("6", "SG"),
-        server("7", "JP"), server("8", "US"), server("9", "de", "Germany Berlin"),
+        server("1", "SG"),
+        server("2", "us", "United States East"),
+        server("3", "US"),
+        server("4", "HK"),
+        server("5", "TW", "China Relay", true),
+        server("6", "SG"),
+        server("7", "JP"),
+        server("8", "US"),
+        server("9", "de", "Germany Berlin"),
     };
 
 private slots:
@@ -63,7 +69,8 @@ private slots:
         QCOMPARE(m_catalogue.at(groups.at(1).servers.at(0)).id, QString("3"));
         QCOMPARE(m_catalogue.at(groups.at(1).servers.at(1)).id, QString("8"));
         // Only what the filter lets through.
-        const QList<RegionGroup> some = groupByRegion(m_catalogue, [](const Vpn& vpn) { return vpn.id != "7"; });
+        const QList<RegionGroup> some =
+            groupByRegion(m_catalogue, [](const Vpn& vpn) { return vpn.id != "7"; });
         QCOMPARE(some.first().code, QString("US"));
     }
 
@@ -71,7 +78,8 @@ private slots:
         LocationRows rows;
         QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
         rows.setServers(m_catalogue);
-        QCOMPARE(describe(rows), QStringList({"header:JP", "header:US", "header:us", "header:SG", "header:de"}));
+        QCOMPARE(describe(rows),
+                 QStringList({"header:JP", "header:US", "header:us", "header:SG", "header:de"}));
         QCOMPARE(rows.serverCount(), 7);
         const QModelIndex us = rows.index(2);
         QCOMPARE(us.data(LocationRows::NameRole).toString(), QString("United States"));
@@ -95,8 +103,8 @@ private slots:
         QCOMPARE(rows.index(3).data(LocationRows::LastInGroupRole).toBool(), true);
 
         rows.toggle("US");
-        QCOMPARE(describe(rows),
-                 QStringList({"header:JP", "header:US", "header:us", "header:SG", "server:1", "server:6", "header:de"}));
+        QCOMPARE(describe(rows), QStringList({"header:JP", "header:US", "header:us", "header:SG", "server:1",
+                                              "server:6", "header:de"}));
         // A new catalogue keeps what is expanded; an unchanged one keeps the rows as they are.
         QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
         rows.setServers(m_catalogue);

@@ -24,7 +24,8 @@ class TestProgramStart : public QObject {
                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(qEnvironmentVariable("CORVA_BINARY_DIR") + QStringLiteral("/src/app/corvavpn"), arguments);
+        program.start(qEnvironmentVariable("CORVA_BINARY_DIR") + QStringLiteral("/src/app/corvavpn"),
+                      arguments);
         Run run;
         if (!program.waitForFinished(20000)) {
             program.kill();

@@ -127,7 +127,8 @@ private slots:
         for (int x = 0; x < image.width(); ++x) {
             for (int y = int(box.height() * 0.2); y < int(box.height() * 0.5); ++y)
                 strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
-            strongestAtTheBottom = std::max(strongestAtTheBottom, qAlpha(image.pixel(x, int(box.height()) - 1)));
+            strongestAtTheBottom =
+                std::max(strongestAtTheBottom, qAlpha(image.pixel(x, int(box.height()) - 1)));
         }
         QCOMPARE(strongestAtTheBottom, 0);
         QVERIFY2(strongest > 140, qPrintable(QString::number(strongest)));

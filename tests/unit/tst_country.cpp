@@ -99,12 +99,30 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("us en") << "en" << "us" << "United States East" << "United States";
-        QTest::newRow("us zh") << "zh" << "us" << "United States East" << "美国";
-        QTest::newRow("FR en: first word") << "en" << "FR" << "France Paris" << "France";
-        QTest::newRow("FR zh") << "zh" << "FR" << "France Paris" << "法国";
-        QTest::newRow("unknown zh: first word") << "zh" << "QQ" << "Atlantis City" << "Atlantis";
-        QTest::newRow("empty name") << "en" << "QQ" << "" << "";
+        QTest::newRow("us en") << "en"
+                               << "us"
+                               << "United States East"
+                               << "United States";
+        QTest::newRow("us zh") << "zh"
+                               << "us"
+                               << "United States East"
+                               << "美国";
+        QTest::newRow("FR en: first word") << "en"
+                                           << "FR"
+                                           << "France Paris"
+                                           << "France";
+        QTest::newRow("FR zh") << "zh"
+                               << "FR"
+                               << "France Paris"
+                               << "法国";
+        QTest::newRow("unknown zh: first word") << "zh"
+                                                << "QQ"
+                                                << "Atlantis City"
+                                                << "Atlantis";
+        QTest::newRow("empty name") << "en"
+                                    << "QQ"
+                                    << ""
+                                    << "";
     }
 
     void displayNames() {

@@ -39,8 +39,8 @@ private slots:
         const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
         runDetached(failAfterAPause(&started), QStringLiteral("Loading the catalogue"));
         QVERIFY(started);
-        QTRY_COMPARE_WITH_TIMEOUT(s_warnings, QStringList{"Loading the catalogue failed: the service went away"},
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(s_warnings,
+                                  QStringList{"Loading the catalogue failed: the service went away"}, 10000);
         qInstallMessageHandler(previous);
     }
 

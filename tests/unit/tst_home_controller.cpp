@@ -21,7 +21,10 @@ class TestHomeController : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(Pref::initializeStore(m_dir.path())); }
-    void init() { Pref::clearAuthData(); Pref::setVpnMode("international"); }
+    void init() {
+        Pref::clearAuthData();
+        Pref::setVpnMode("international");
+    }
 
     void fileSizes_data() {
         QTest::addColumn<qint64>("bytes");
@@ -47,13 +50,16 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::newRow("256 gains data ciphers")
             << "client\ncipher AES-256-CBC\nverb 3"
-            << "client\ncipher AES-256-CBC\n    data-ciphers 'AES-256-CBC'\n    data-ciphers-fallback 'AES-256-CBC'\nverb 3";
+            << "client\ncipher AES-256-CBC\n    data-ciphers 'AES-256-CBC'\n    data-ciphers-fallback "
+               "'AES-256-CBC'\nverb 3";
         QTest::newRow("both: only the 128 lines")
             << "cipher AES-128-CBC\ncipher AES-256-CBC"
-            << "cipher AES-128-CBC\n    data-ciphers 'AES-128-CBC'\n    data-ciphers-fallback 'AES-128-CBC'\ncipher AES-256-CBC";
+            << "cipher AES-128-CBC\n    data-ciphers 'AES-128-CBC'\n    data-ciphers-fallback "
+               "'AES-128-CBC'\ncipher AES-256-CBC";
         QTest::newRow("already negotiated") << "cipher AES-256-CBC\ndata-ciphers AES-256-GCM"
                                             << "cipher AES-256-CBC\ndata-ciphers AES-256-GCM";
-        QTest::newRow("no cipher") << "client" << "client";
+        QTest::newRow("no cipher") << "client"
+                                   << "client";
     }
 
     void cipherRewrites() {

@@ -102,16 +102,26 @@ private slots:
     void unreadableRecordsReadAsDefault_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("vpn broken json") << "vpn" << "{\"id\": ";
-        QTest::newRow("vpn is a list") << "vpn" << "[1, 2]";
-        QTest::newRow("vpn wrong field type") << "vpn" << "{\"country_code\": 5}";
-        QTest::newRow("userData broken") << "userData" << "not json";
-        QTest::newRow("userData name a number") << "userData" << "{\"email\": \"a@b\", \"name\": 4}";
-        QTest::newRow("settings broken") << "settingsModel" << "{{";
-        QTest::newRow("settings name a list") << "settingsModel" << "{\"name\": []}";
-        QTest::newRow("recent not a list") << "recentServers" << "{}";
-        QTest::newRow("recent element not object") << "recentServers" << "[{}, 3]";
-        QTest::newRow("popupShown a list") << "popupShown" << "[\"x\"]";
+        QTest::newRow("vpn broken json") << "vpn"
+                                         << "{\"id\": ";
+        QTest::newRow("vpn is a list") << "vpn"
+                                       << "[1, 2]";
+        QTest::newRow("vpn wrong field type") << "vpn"
+                                              << "{\"country_code\": 5}";
+        QTest::newRow("userData broken") << "userData"
+                                         << "not json";
+        QTest::newRow("userData name a number") << "userData"
+                                                << "{\"email\": \"a@b\", \"name\": 4}";
+        QTest::newRow("settings broken") << "settingsModel"
+                                         << "{{";
+        QTest::newRow("settings name a list") << "settingsModel"
+                                              << "{\"name\": []}";
+        QTest::newRow("recent not a list") << "recentServers"
+                                           << "{}";
+        QTest::newRow("recent element not object") << "recentServers"
+                                                   << "[{}, 3]";
+        QTest::newRow("popupShown a list") << "popupShown"
+                                           << "[\"x\"]";
     }
 
     void unreadableRecordsReadAsDefault() {

@@ -13,7 +13,9 @@
 #include <QTest>
 
 namespace {
-Json j(const char* text) { return Json::parse(text); }
+Json j(const char* text) {
+    return Json::parse(text);
+}
 } // namespace
 
 class TestRecords : public QObject {
@@ -52,7 +54,8 @@ private slots:
     }
 
     void vpnRoundTripKeepsKeyOrder() {
-        const Json reply = j(R"J({"is_china": 1, "id": 9, "server_ip": "198.18.0.2", "server_type": "Open VPN (UDP)",
+        const Json reply =
+            j(R"J({"is_china": 1, "id": 9, "server_ip": "198.18.0.2", "server_type": "Open VPN (UDP)",
             "country_names": "Japan Tokyo", "country_code": "jp", "status": true, "city": "Tokyo",
             "server_address": "client\ndev tun\n", "username": "u", "password": "p", "remote_id": "r",
             "local_id": "l", "secret_key": "s", "ping": 12})J");
@@ -61,9 +64,10 @@ private slots:
         std::vector<std::string> keys;
         for (const auto& [key, value] : written.items())
             keys.push_back(key);
-        QCOMPARE(keys, (std::vector<std::string>{"id", "server_ip", "server_type", "country_names", "country_code",
-                                                 "status", "city", "server_address", "username", "password",
-                                                 "remote_id", "local_id", "secret_key", "ping", "is_china"}));
+        QCOMPARE(keys,
+                 (std::vector<std::string>{"id", "server_ip", "server_type", "country_names", "country_code",
+                                           "status", "city", "server_address", "username", "password",
+                                           "remote_id", "local_id", "secret_key", "ping", "is_china"}));
         QVERIFY(written["status"] == Json(true));
         QVERIFY(written["id"] == Json("9"));
         QCOMPARE(Vpn::fromJson(written), vpn);
@@ -111,15 +115,19 @@ private slots:
     void settingsFlags() {
         QFETCH(QString, value);
         QFETCH(bool, set);
-        QCOMPARE(SettingsModel::fromJson(json::parse(QString(R"({"hide_china": %1})").arg(value))).hideChina, set);
+        QCOMPARE(SettingsModel::fromJson(json::parse(QString(R"({"hide_china": %1})").arg(value))).hideChina,
+                 set);
     }
 
     void settingsChatPage_data() {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("url");
-        QTest::newRow("null") << R"({"customer_service_url": null})" << "";
-        QTest::newRow("blank") << R"({"customer_service_url": "  "})" << "";
-        QTest::newRow("trimmed") << R"({"customer_service_url": " https://x.test/c "})" << "https://x.test/c";
+        QTest::newRow("null") << R"({"customer_service_url": null})"
+                              << "";
+        QTest::newRow("blank") << R"({"customer_service_url": "  "})"
+                               << "";
+        QTest::newRow("trimmed") << R"({"customer_service_url": " https://x.test/c "})"
+                                 << "https://x.test/c";
         QTest::newRow("missing") << "{}" << Config::defaultCustomerServiceUrl();
     }
 
@@ -149,8 +157,8 @@ private slots:
         QCOMPARE(empty.bandwidth, 10);
         QCOMPARE(empty.status, 1);
         QCOMPARE(empty.refferCode, 0);
-        const UserModel u = UserModel::fromJson(
-            j(R"({"data_use": "", "time_duration": "05", "bandwidth": "abc", "status": 5.0, "reffer_code": "7"})"));
+        const UserModel u = UserModel::fromJson(j(
+            R"({"data_use": "", "time_duration": "05", "bandwidth": "abc", "status": 5.0, "reffer_code": "7"})"));
         QCOMPARE(u.dataUse, 0);
         QCOMPARE(u.timeDuration, 5);
         QCOMPARE(u.bandwidth, 10);
@@ -161,9 +169,10 @@ private slots:
 
     void userToJson() {
         const Json written = UserModel::fromJson(j(R"({"id": 7, "name": "Ann"})")).toJson();
-        QCOMPARE(written.dump(), std::string(R"({"id":"7","name":"Ann","email":null,"phone":null,"image":null,)"
-                                             R"("data_use":0,"time_duration":0,"bandwidth":10,"reffer_code":0,)"
-                                             R"("status":1,"user_created":null})"));
+        QCOMPARE(written.dump(),
+                 std::string(R"({"id":"7","name":"Ann","email":null,"phone":null,"image":null,)"
+                             R"("data_use":0,"time_duration":0,"bandwidth":10,"reffer_code":0,)"
+                             R"("status":1,"user_created":null})"));
         // Built with an id only: null integers, which read back as the defaults.
         const Json bare = UserModel("0").toJson();
         QVERIFY(bare["bandwidth"] == Json(nullptr));
@@ -174,10 +183,13 @@ private slots:
     void psiphonUsable_data() {
         QTest::addColumn<QString>("config");
         QTest::addColumn<bool>("usable");
-        QTest::newRow("enabled with entries") << R"({"enabled": true, "embedded_server_entries": "abc"})" << true;
+        QTest::newRow("enabled with entries")
+            << R"({"enabled": true, "embedded_server_entries": "abc"})" << true;
         QTest::newRow("enabled as 1") << R"({"enabled": 1, "embedded_server_entries": "abc"})" << false;
-        QTest::newRow("enabled as text") << R"({"enabled": "true", "embedded_server_entries": "abc"})" << false;
-        QTest::newRow("blank entries") << R"({"enabled": true, "embedded_server_entries": " \n\t "})" << false;
+        QTest::newRow("enabled as text")
+            << R"({"enabled": "true", "embedded_server_entries": "abc"})" << false;
+        QTest::newRow("blank entries")
+            << R"({"enabled": true, "embedded_server_entries": " \n\t "})" << false;
         QTest::newRow("empty") << "{}" << false;
     }
 
@@ -222,7 +234,8 @@ private slots:
 
     // --- notices ---
     void noticeReading() {
-        const PopupNotice n = PopupNotice::fromJson(j(R"({"id": 12, "version": 3, "video": "", "layout": "wrap"})"));
+        const PopupNotice n =
+            PopupNotice::fromJson(j(R"({"id": 12, "version": 3, "video": "", "layout": "wrap"})"));
         QCOMPARE(n.key(), QString("12_3"));
         QCOMPARE(n.frequency, QString("once"));
         QVERIFY(!n.video);
@@ -239,13 +252,20 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("capitals in style") << R"(<p style="BACKGROUND-COLOR: #FFFFFF; color: red">x</p>)"
                                            << R"(<p style=" color: red">x</p>)";
-        QTest::newRow("short white") << "<p style='background:#fff'>x</p>" << "<p style=''>x</p>";
-        QTest::newRow("rgba alpha 1.00") << "a{background: rgba(255, 255, 255, 1.00);}" << "a{}";
-        QTest::newRow("rgb") << "background-color:rgb(255,255,255) ;b" << "b";
-        QTest::newRow("word white") << "background: white;x" << "x";
-        QTest::newRow("cream stays") << "background:#fff8e1;" << "background:#fff8e1;";
-        QTest::newRow("ivory stays") << "background:#fffff0" << "background:#fffff0";
-        QTest::newRow("translucent stays") << "background: rgba(255,255,255,0.5)" << "background: rgba(255,255,255,0.5)";
+        QTest::newRow("short white") << "<p style='background:#fff'>x</p>"
+                                     << "<p style=''>x</p>";
+        QTest::newRow("rgba alpha 1.00") << "a{background: rgba(255, 255, 255, 1.00);}"
+                                         << "a{}";
+        QTest::newRow("rgb") << "background-color:rgb(255,255,255) ;b"
+                             << "b";
+        QTest::newRow("word white") << "background: white;x"
+                                    << "x";
+        QTest::newRow("cream stays") << "background:#fff8e1;"
+                                     << "background:#fff8e1;";
+        QTest::newRow("ivory stays") << "background:#fffff0"
+                                     << "background:#fffff0";
+        QTest::newRow("translucent stays") << "background: rgba(255,255,255,0.5)"
+                                           << "background: rgba(255,255,255,0.5)";
     }
 
     void whiteBackgroundRemoved() {
@@ -282,14 +302,30 @@ private slots:
         QTest::addColumn<QString>("local");
         QTest::addColumn<QString>("build");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("patch") << "1.4.2" << "1.4.1" << "1" << true;
-        QTest::newRow("missing component equal") << "1.4" << "1.4.0" << "1" << false;
-        QTest::newRow("build higher") << "1.4.1+37" << "1.4.1" << "36" << true;
-        QTest::newRow("build equal") << "1.4.1+37" << "1.4.1" << "37" << false;
-        QTest::newRow("fifth component ignored") << "1.2.3.4.9" << "1.2.3.4" << "1" << false;
-        QTest::newRow("beta piece reads 0") << "2.0-beta" << "1.9" << "1" << true;
-        QTest::newRow("older") << "1.3.9" << "1.4" << "1" << false;
-        QTest::newRow("unreadable build") << "1.4+x" << "1.4" << "0" << false;
+        QTest::newRow("patch") << "1.4.2"
+                               << "1.4.1"
+                               << "1" << true;
+        QTest::newRow("missing component equal") << "1.4"
+                                                 << "1.4.0"
+                                                 << "1" << false;
+        QTest::newRow("build higher") << "1.4.1+37"
+                                      << "1.4.1"
+                                      << "36" << true;
+        QTest::newRow("build equal") << "1.4.1+37"
+                                     << "1.4.1"
+                                     << "37" << false;
+        QTest::newRow("fifth component ignored") << "1.2.3.4.9"
+                                                 << "1.2.3.4"
+                                                 << "1" << false;
+        QTest::newRow("beta piece reads 0") << "2.0-beta"
+                                            << "1.9"
+                                            << "1" << true;
+        QTest::newRow("older") << "1.3.9"
+                               << "1.4"
+                               << "1" << false;
+        QTest::newRow("unreadable build") << "1.4+x"
+                                          << "1.4"
+                                          << "0" << false;
     }
 
     void isNewer() {
@@ -303,7 +339,8 @@ private slots:
     void updateOffer() {
         QVERIFY(!AppUpdate::fromJson(j(R"({"version": "1.2"})")));
         QVERIFY(!AppUpdate::fromJson(j(R"({"version": null, "download_url": "u"})")));
-        const auto offer = AppUpdate::fromJson(j(R"({"version": 2, "download_url": "u", "force_update": "true"})"));
+        const auto offer =
+            AppUpdate::fromJson(j(R"({"version": 2, "download_url": "u", "force_update": "true"})"));
         QVERIFY(offer);
         QCOMPARE(offer->version, QString("2"));
         QVERIFY(!offer->force);
@@ -312,8 +349,8 @@ private slots:
 
     // --- recommended apps ---
     void recommendedApps() {
-        const RecommendApp app = RecommendApp::fromJson(
-            j(R"({"name": "A", "logo": "", "screenshots": ["s1", "", 3], "android_url": "play", "website_url": null})"));
+        const RecommendApp app = RecommendApp::fromJson(j(
+            R"({"name": "A", "logo": "", "screenshots": ["s1", "", 3], "android_url": "play", "website_url": null})"));
         QVERIFY(!app.logo);
         QCOMPARE(app.screenshots, QStringList({"s1", "3"}));
         QCOMPARE(app.link(), QString("play"));

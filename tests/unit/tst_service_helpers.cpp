@@ -13,13 +13,18 @@ private slots:
     void apiMessage_data() {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("list of three")
-            << R"(["The email has already been taken.", "  ", "Try later"])" << "This email is already registered\nTry later";
-        QTest::newRow("null") << "null" << "fallback";
-        QTest::newRow("empty list") << "[]" << "fallback";
-        QTest::newRow("trimmed match") << R"(" User Not Found! ")" << "This account does not exist";
-        QTest::newRow("case matters") << R"("user not found!")" << "user not found!";
-        QTest::newRow("number") << "42" << "42";
+        QTest::newRow("list of three") << R"(["The email has already been taken.", "  ", "Try later"])"
+                                       << "This email is already registered\nTry later";
+        QTest::newRow("null") << "null"
+                              << "fallback";
+        QTest::newRow("empty list") << "[]"
+                                    << "fallback";
+        QTest::newRow("trimmed match") << R"(" User Not Found! ")"
+                                       << "This account does not exist";
+        QTest::newRow("case matters") << R"("user not found!")"
+                                      << "user not found!";
+        QTest::newRow("number") << "42"
+                                << "42";
     }
 
     void apiMessage() {
@@ -32,11 +37,16 @@ private slots:
     void cacheFileNames_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("mp4 with query") << "https://cdn.test/v/clip.mp4?sig=1" << ".mp4";
-        QTest::newRow("jpeg") << "https://cdn.test/photo.jpeg" << ".jpeg";
-        QTest::newRow("long extension") << "https://cdn.test/file.backup" << "";
-        QTest::newRow("no dot") << "https://cdn.test/file" << "";
-        QTest::newRow("dot in host only") << "https://cdn.test" << "";
+        QTest::newRow("mp4 with query") << "https://cdn.test/v/clip.mp4?sig=1"
+                                        << ".mp4";
+        QTest::newRow("jpeg") << "https://cdn.test/photo.jpeg"
+                              << ".jpeg";
+        QTest::newRow("long extension") << "https://cdn.test/file.backup"
+                                        << "";
+        QTest::newRow("no dot") << "https://cdn.test/file"
+                                << "";
+        QTest::newRow("dot in host only") << "https://cdn.test"
+                                          << "";
     }
 
     void cacheFileNames() {
@@ -54,8 +64,8 @@ private slots:
     }
 
     void redactionMasksSecretsAtAnyDepth() {
-        const QString logged = redactedForLog(json::parse(
-            QByteArray(R"({"token": "abc", "user": {"email": "a@b.c", "name": "Ann", "phone": null}, "list": [{"password": "p"}]})")));
+        const QString logged = redactedForLog(json::parse(QByteArray(
+            R"({"token": "abc", "user": {"email": "a@b.c", "name": "Ann", "phone": null}, "list": [{"password": "p"}]})")));
         QVERIFY(!logged.contains("abc"));
         QVERIFY(!logged.contains("a@b.c"));
         QVERIFY(!logged.contains("\"p\""));

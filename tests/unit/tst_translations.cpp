@@ -33,16 +33,32 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("en plain") << "en" << "tap_to_connect" << "Tap to connect";
-        QTest::newRow("zh plain") << "zh" << "tap_to_connect" << "点击按钮连接";
-        QTest::newRow("en emoji") << "en" << "loading_vpns" << "Loading VPNs... 😌";
-        QTest::newRow("key with trailing blank") << "en" << "already_have_an_account? "
+        QTest::newRow("en plain") << "en"
+                                  << "tap_to_connect"
+                                  << "Tap to connect";
+        QTest::newRow("zh plain") << "zh"
+                                  << "tap_to_connect"
+                                  << "点击按钮连接";
+        QTest::newRow("en emoji") << "en"
+                                  << "loading_vpns"
+                                  << "Loading VPNs... 😌";
+        QTest::newRow("key with trailing blank") << "en"
+                                                 << "already_have_an_account? "
                                                  << "Already have an account? ";
-        QTest::newRow("en trailing blank kept") << "en" << "logout_sure" << "Are you sure you want to exit.? ";
-        QTest::newRow("zh product name") << "zh" << "report_des" << "这是使用过程中收集的信息摘要。 科瓦VPN 连接中";
-        QTest::newRow("en missing key") << "en" << "no_such_key" << "no_such_key";
-        QTest::newRow("zh missing key") << "zh" << "no_such_key" << "no_such_key";
-        QTest::newRow("key without trailing blank") << "en" << "already_have_an_account?"
+        QTest::newRow("en trailing blank kept") << "en"
+                                                << "logout_sure"
+                                                << "Are you sure you want to exit.? ";
+        QTest::newRow("zh product name") << "zh"
+                                         << "report_des"
+                                         << "这是使用过程中收集的信息摘要。 科瓦VPN 连接中";
+        QTest::newRow("en missing key") << "en"
+                                        << "no_such_key"
+                                        << "no_such_key";
+        QTest::newRow("zh missing key") << "zh"
+                                        << "no_such_key"
+                                        << "no_such_key";
+        QTest::newRow("key without trailing blank") << "en"
+                                                    << "already_have_an_account?"
                                                     << "already_have_an_account?";
     }
 

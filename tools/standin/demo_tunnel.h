@@ -15,8 +15,8 @@ struct DemoTunnel {
 
     // Reads the two profiles and the credentials file (user name, then password, one per line);
     // throws std::runtime_error when a file cannot be read.
-    static DemoTunnel load(const std::string& udpFile, const std::string& tcpFile, const std::string& credentialsFile,
-                           const std::string& serverAddress);
+    static DemoTunnel load(const std::string& udpFile, const std::string& tcpFile,
+                           const std::string& credentialsFile, const std::string& serverAddress);
 
     // The catalogue with the profile, address and credentials of each OpenVPN server replaced.
     Json route(Json servers) const;

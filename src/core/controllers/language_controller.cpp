@@ -10,12 +10,16 @@ LanguageController::LanguageController(QObject* parent)
 
 QVariantList LanguageController::languages() const {
     return {
-        QVariantMap{{QStringLiteral("code"), QStringLiteral("en")}, {QStringLiteral("name"), QStringLiteral("English")}},
-        QVariantMap{{QStringLiteral("code"), QStringLiteral("zh")}, {QStringLiteral("name"), QStringLiteral("简体中文")}},
+        QVariantMap{{QStringLiteral("code"), QStringLiteral("en")},
+                    {QStringLiteral("name"), QStringLiteral("English")}},
+        QVariantMap{{QStringLiteral("code"), QStringLiteral("zh")},
+                    {QStringLiteral("name"), QStringLiteral("简体中文")}},
     };
 }
 
-QString LanguageController::translate(const QString& key) const { return AppTranslations::text(key); }
+QString LanguageController::translate(const QString& key) const {
+    return AppTranslations::text(key);
+}
 
 void LanguageController::changeLocale(const QString& code) {
     AppTranslations::setLocale(code);

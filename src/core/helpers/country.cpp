@@ -40,26 +40,30 @@ static_assert(std::size(kCoordinates) == 54);
 
 const QHash<QString, QString>& chineseNames() {
     static const QHash<QString, QString> names = {
-        {"JP", "日本"},     {"US", "美国"},       {"GB", "英国"},     {"UK", "英国"},       {"SG", "新加坡"},
-        {"HK", "香港"},     {"TW", "台湾"},       {"KR", "韩国"},     {"DE", "德国"},       {"FR", "法国"},
-        {"AU", "澳大利亚"}, {"CA", "加拿大"},     {"NL", "荷兰"},     {"IN", "印度"},       {"BR", "巴西"},
-        {"RU", "俄罗斯"},   {"IT", "意大利"},     {"ES", "西班牙"},   {"SE", "瑞典"},       {"CH", "瑞士"},
-        {"NO", "挪威"},     {"DK", "丹麦"},       {"FI", "芬兰"},     {"TR", "土耳其"},     {"TH", "泰国"},
-        {"MY", "马来西亚"}, {"PH", "菲律宾"},     {"VN", "越南"},     {"ID", "印度尼西亚"}, {"CN", "中国"},
-        {"MX", "墨西哥"},   {"AR", "阿根廷"},     {"ZA", "南非"},     {"SA", "沙特阿拉伯"}, {"AE", "阿联酋"},
-        {"PL", "波兰"},     {"PT", "葡萄牙"},     {"CZ", "捷克"},     {"AT", "奥地利"},     {"BE", "比利时"},
-        {"GR", "希腊"},     {"RO", "罗马尼亚"},   {"UA", "乌克兰"},   {"IL", "以色列"},     {"NZ", "新西兰"},
-        {"PK", "巴基斯坦"}, {"EG", "埃及"},       {"TM", "土库曼斯坦"}, {"BY", "白俄罗斯"}, {"MM", "缅甸"},
-        {"KZ", "哈萨克斯坦"}, {"HU", "匈牙利"},   {"BG", "保加利亚"}, {"IE", "爱尔兰"},
+        {"JP", "日本"},       {"US", "美国"},       {"GB", "英国"},       {"UK", "英国"},
+        {"SG", "新加坡"},     {"HK", "香港"},       {"TW", "台湾"},       {"KR", "韩国"},
+        {"DE", "德国"},       {"FR", "法国"},       {"AU", "澳大利亚"},   {"CA", "加拿大"},
+        {"NL", "荷兰"},       {"IN", "印度"},       {"BR", "巴西"},       {"RU", "俄罗斯"},
+        {"IT", "意大利"},     {"ES", "西班牙"},     {"SE", "瑞典"},       {"CH", "瑞士"},
+        {"NO", "挪威"},       {"DK", "丹麦"},       {"FI", "芬兰"},       {"TR", "土耳其"},
+        {"TH", "泰国"},       {"MY", "马来西亚"},   {"PH", "菲律宾"},     {"VN", "越南"},
+        {"ID", "印度尼西亚"}, {"CN", "中国"},       {"MX", "墨西哥"},     {"AR", "阿根廷"},
+        {"ZA", "南非"},       {"SA", "沙特阿拉伯"}, {"AE", "阿联酋"},     {"PL", "波兰"},
+        {"PT", "葡萄牙"},     {"CZ", "捷克"},       {"AT", "奥地利"},     {"BE", "比利时"},
+        {"GR", "希腊"},       {"RO", "罗马尼亚"},   {"UA", "乌克兰"},     {"IL", "以色列"},
+        {"NZ", "新西兰"},     {"PK", "巴基斯坦"},   {"EG", "埃及"},       {"TM", "土库曼斯坦"},
+        {"BY", "白俄罗斯"},   {"MM", "缅甸"},       {"KZ", "哈萨克斯坦"}, {"HU", "匈牙利"},
+        {"BG", "保加利亚"},   {"IE", "爱尔兰"},
     };
     return names;
 }
 
 const QHash<QString, QString>& englishNames() {
     static const QHash<QString, QString> names = {
-        {"US", "United States"}, {"GB", "United Kingdom"}, {"UK", "United Kingdom"},
-        {"AE", "United Arab Emirates"}, {"HK", "Hong Kong"}, {"KR", "South Korea"},
-        {"ZA", "South Africa"}, {"NZ", "New Zealand"}, {"SA", "Saudi Arabia"}, {"CZ", "Czech Republic"},
+        {"US", "United States"},        {"GB", "United Kingdom"}, {"UK", "United Kingdom"},
+        {"AE", "United Arab Emirates"}, {"HK", "Hong Kong"},      {"KR", "South Korea"},
+        {"ZA", "South Africa"},         {"NZ", "New Zealand"},    {"SA", "Saudi Arabia"},
+        {"CZ", "Czech Republic"},
     };
     return names;
 }
@@ -85,7 +89,9 @@ std::optional<LatLng> regionCoordinates(const QString& code) {
     return std::nullopt;
 }
 
-int systemUtcOffsetMinutes() { return QDateTime::currentDateTime().offsetFromUtc() / 60; }
+int systemUtcOffsetMinutes() {
+    return QDateTime::currentDateTime().offsetFromUtc() / 60;
+}
 
 QString systemLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -117,8 +123,9 @@ double _distanceKm(LatLng from, LatLng to) {
     constexpr double toRadians = 3.141592653589793 / 180.0;
     const double dLat = (to.lat - from.lat) * toRadians;
     const double dLng = (to.lng - from.lng) * toRadians;
-    const double h = std::pow(std::sin(dLat / 2), 2) +
-                     std::cos(from.lat * toRadians) * std::cos(to.lat * toRadians) * std::pow(std::sin(dLng / 2), 2);
+    const double h = std::pow(std::sin(dLat / 2), 2) + std::cos(from.lat * toRadians) *
+                                                           std::cos(to.lat * toRadians) *
+                                                           std::pow(std::sin(dLng / 2), 2);
     return 12742.0 * std::asin(std::sqrt(h));
 }
 
@@ -173,7 +180,9 @@ QStringList sortRegions(const RegionCounts& counts) {
     return codes;
 }
 
-bool isChinaNode(const Vpn& vpn) { return vpn.isChina || kChinaNodeCodes.contains(vpn.countryCode.toUpper()); }
+bool isChinaNode(const Vpn& vpn) {
+    return vpn.isChina || kChinaNodeCodes.contains(vpn.countryCode.toUpper());
+}
 
 QString countryDisplayName(const QString& code, const QString& countryNames) {
     const QString upper = code.toUpper();

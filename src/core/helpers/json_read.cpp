@@ -10,7 +10,9 @@ Json parse(const QByteArray& text) {
     }
 }
 
-Json parse(const QString& text) { return parse(text.toUtf8()); }
+Json parse(const QString& text) {
+    return parse(text.toUtf8());
+}
 
 const Json& requireObject(const Json& value, const char* what) {
     if (!value.is_object())

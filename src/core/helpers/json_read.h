@@ -45,7 +45,11 @@ qint64 integer(const Json& object, const char* key, qint64 fallback);
 // True only for the number 1 or the boolean true.
 bool oneOrTrue(const Json& object, const char* key);
 
-inline std::string str(const QString& text) { return text.toStdString(); }
-inline QString qstr(const std::string& text) { return QString::fromStdString(text); }
+inline std::string str(const QString& text) {
+    return text.toStdString();
+}
+inline QString qstr(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace json

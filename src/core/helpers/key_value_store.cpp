@@ -49,7 +49,9 @@ bool exec(sqlite3* db, const char* sql) {
 
 KeyValueBox::KeyValueBox(KeyValueStore* store, const QString& name) : m_store(store), m_name(name) {}
 
-bool KeyValueBox::contains(const QString& key) const { return typeOf(key).has_value(); }
+bool KeyValueBox::contains(const QString& key) const {
+    return typeOf(key).has_value();
+}
 
 std::optional<KeyValueBox::Type> KeyValueBox::typeOf(const QString& key) const {
     Statement st(m_store->m_db, "SELECT type FROM entries WHERE box = ?1 AND key = ?2");
@@ -105,9 +107,15 @@ bool KeyValueBox::put(const QString& key, Type type, const QVariant& value) {
     return true;
 }
 
-bool KeyValueBox::putText(const QString& key, const QString& value) { return put(key, Type::Text, value); }
-bool KeyValueBox::putBool(const QString& key, bool value) { return put(key, Type::Boolean, qint64(value)); }
-bool KeyValueBox::putInt(const QString& key, qint64 value) { return put(key, Type::Integer, value); }
+bool KeyValueBox::putText(const QString& key, const QString& value) {
+    return put(key, Type::Text, value);
+}
+bool KeyValueBox::putBool(const QString& key, bool value) {
+    return put(key, Type::Boolean, qint64(value));
+}
+bool KeyValueBox::putInt(const QString& key, qint64 value) {
+    return put(key, Type::Integer, value);
+}
 
 bool KeyValueBox::remove(const QString& key) {
     Statement st(m_store->m_db, "DELETE FROM entries WHERE box = ?1 AND key = ?2");
@@ -157,8 +165,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const QString& directory, QSt
     ::close(fd);
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         return fail(message);

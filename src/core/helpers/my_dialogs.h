@@ -11,9 +11,13 @@ public:
     static MyDialogs* instance();
 
     static void error(const QString& message) { emit instance()->notice(QStringLiteral("Error"), message); }
-    static void success(const QString& message) { emit instance()->notice(QStringLiteral("Success"), message); }
+    static void success(const QString& message) {
+        emit instance()->notice(QStringLiteral("Success"), message);
+    }
     // A notice with a title of its own (account failures).
-    static void show(const QString& title, const QString& message) { emit instance()->notice(title, message); }
+    static void show(const QString& title, const QString& message) {
+        emit instance()->notice(title, message);
+    }
 
 signals:
     void notice(const QString& title, const QString& message);

@@ -48,11 +48,19 @@ bool Pref::initializeStore(const QString& directory) {
     return s_store != nullptr;
 }
 
-void Pref::closeStore() { s_store.reset(); }
+void Pref::closeStore() {
+    s_store.reset();
+}
 
-KeyValueBox* Pref::box() { return s_store ? s_store->box(QStringLiteral("data")) : nullptr; }
-KeyValueBox* Pref::deviceBox() { return s_store ? s_store->box(QStringLiteral("device")) : nullptr; }
-QString Pref::storePath() { return s_store ? s_store->path() : QString(); }
+KeyValueBox* Pref::box() {
+    return s_store ? s_store->box(QStringLiteral("data")) : nullptr;
+}
+KeyValueBox* Pref::deviceBox() {
+    return s_store ? s_store->box(QStringLiteral("device")) : nullptr;
+}
+QString Pref::storePath() {
+    return s_store ? s_store->path() : QString();
+}
 
 QString Pref::readText(const QString& key, const QString& fallback) {
     const auto value = typedValue(key, KeyValueBox::Type::Text);
@@ -83,34 +91,88 @@ static std::optional<QString> optionalText(const char* key) {
     return value ? std::optional<QString>(value->toString()) : std::nullopt;
 }
 
-QString Pref::lan() { return readText(QStringLiteral("lan"), QStringLiteral("en")); }
-bool Pref::setLan(const QString& code) { return writeText("lan", code); }
-bool Pref::isDarkMode() { return readBool(QStringLiteral("isDarkMode"), false); }
-bool Pref::setIsDarkMode(bool dark) { return writeBool("isDarkMode", dark); }
-QString Pref::vpnMode() { return readText(QStringLiteral("vpnMode"), QStringLiteral("international")); }
-bool Pref::setVpnMode(const QString& mode) { return writeText("vpnMode", mode); }
-bool Pref::isIntro() { return readBool(QStringLiteral("isIntro"), false); }
-bool Pref::setIsIntro(bool intro) { return writeBool("isIntro", intro); }
-QString Pref::token() { return readText(QStringLiteral("token"), QString()); }
-bool Pref::setToken(const QString& token) { return writeText("token", token); }
-QString Pref::psiphonConfigJson() { return readText(QStringLiteral("psiphonConfigJson"), QString()); }
-bool Pref::setPsiphonConfigJson(const QString& json) { return writeText("psiphonConfigJson", json); }
-QString Pref::psiphonRegion() { return readText(QStringLiteral("psiphonRegion"), QString()); }
-bool Pref::setPsiphonRegion(const QString& region) { return writeText("psiphonRegion", region); }
-std::optional<QString> Pref::skippedUpdate() { return optionalText("skippedUpdate"); }
-bool Pref::setSkippedUpdate(const QString& value) { return writeText("skippedUpdate", value); }
-std::optional<QString> Pref::recommendAppsJson() { return optionalText("recommendAppsJson"); }
-bool Pref::setRecommendAppsJson(const QString& json) { return writeText("recommendAppsJson", json); }
-qint64 Pref::totalConnectionTime() { return readInt(QStringLiteral("totalConnectionTime"), 0); }
-bool Pref::setTotalConnectionTime(qint64 seconds) { return writeInt("totalConnectionTime", seconds); }
-qint64 Pref::totalDataUsage() { return readInt(QStringLiteral("totalDataUsage"), 0); }
-bool Pref::setTotalDataUsage(qint64 bytes) { return writeInt("totalDataUsage", bytes); }
-bool Pref::isVpnConnected() { return readBool(QStringLiteral("isVpnConnected"), false); }
-bool Pref::setIsVpnConnected(bool connected) { return writeBool("isVpnConnected", connected); }
+QString Pref::lan() {
+    return readText(QStringLiteral("lan"), QStringLiteral("en"));
+}
+bool Pref::setLan(const QString& code) {
+    return writeText("lan", code);
+}
+bool Pref::isDarkMode() {
+    return readBool(QStringLiteral("isDarkMode"), false);
+}
+bool Pref::setIsDarkMode(bool dark) {
+    return writeBool("isDarkMode", dark);
+}
+QString Pref::vpnMode() {
+    return readText(QStringLiteral("vpnMode"), QStringLiteral("international"));
+}
+bool Pref::setVpnMode(const QString& mode) {
+    return writeText("vpnMode", mode);
+}
+bool Pref::isIntro() {
+    return readBool(QStringLiteral("isIntro"), false);
+}
+bool Pref::setIsIntro(bool intro) {
+    return writeBool("isIntro", intro);
+}
+QString Pref::token() {
+    return readText(QStringLiteral("token"), QString());
+}
+bool Pref::setToken(const QString& token) {
+    return writeText("token", token);
+}
+QString Pref::psiphonConfigJson() {
+    return readText(QStringLiteral("psiphonConfigJson"), QString());
+}
+bool Pref::setPsiphonConfigJson(const QString& json) {
+    return writeText("psiphonConfigJson", json);
+}
+QString Pref::psiphonRegion() {
+    return readText(QStringLiteral("psiphonRegion"), QString());
+}
+bool Pref::setPsiphonRegion(const QString& region) {
+    return writeText("psiphonRegion", region);
+}
+std::optional<QString> Pref::skippedUpdate() {
+    return optionalText("skippedUpdate");
+}
+bool Pref::setSkippedUpdate(const QString& value) {
+    return writeText("skippedUpdate", value);
+}
+std::optional<QString> Pref::recommendAppsJson() {
+    return optionalText("recommendAppsJson");
+}
+bool Pref::setRecommendAppsJson(const QString& json) {
+    return writeText("recommendAppsJson", json);
+}
+qint64 Pref::totalConnectionTime() {
+    return readInt(QStringLiteral("totalConnectionTime"), 0);
+}
+bool Pref::setTotalConnectionTime(qint64 seconds) {
+    return writeInt("totalConnectionTime", seconds);
+}
+qint64 Pref::totalDataUsage() {
+    return readInt(QStringLiteral("totalDataUsage"), 0);
+}
+bool Pref::setTotalDataUsage(qint64 bytes) {
+    return writeInt("totalDataUsage", bytes);
+}
+bool Pref::isVpnConnected() {
+    return readBool(QStringLiteral("isVpnConnected"), false);
+}
+bool Pref::setIsVpnConnected(bool connected) {
+    return writeBool("isVpnConnected", connected);
+}
 
-UserModel Pref::userModel() { return decodeStored<UserModel>("userData", "{}", UserModel::fromJson); }
-bool Pref::setUserModel(const UserModel& user) { return writeText("userData", json::qstr(user.toJson().dump())); }
-bool Pref::isLoggedIn() { return userModel().email.has_value(); }
+UserModel Pref::userModel() {
+    return decodeStored<UserModel>("userData", "{}", UserModel::fromJson);
+}
+bool Pref::setUserModel(const UserModel& user) {
+    return writeText("userData", json::qstr(user.toJson().dump()));
+}
+bool Pref::isLoggedIn() {
+    return userModel().email.has_value();
+}
 
 SettingsModel Pref::settingsModel() {
     return decodeStored<SettingsModel>("settingsModel", "{}", SettingsModel::fromJson);
@@ -119,8 +181,12 @@ bool Pref::setSettingsModel(const SettingsModel& settings) {
     return writeText("settingsModel", json::qstr(settings.toJson().dump()));
 }
 
-Vpn Pref::vpn() { return decodeStored<Vpn>("vpn", "{}", Vpn::fromJson); }
-bool Pref::setVpn(const Vpn& server) { return writeText("vpn", json::qstr(server.toJson().dump())); }
+Vpn Pref::vpn() {
+    return decodeStored<Vpn>("vpn", "{}", Vpn::fromJson);
+}
+bool Pref::setVpn(const Vpn& server) {
+    return writeText("vpn", json::qstr(server.toJson().dump()));
+}
 
 VpnList Pref::recentServers() {
     return decodeStored<VpnList>("recentServers", "[]", [](const Json& list) {

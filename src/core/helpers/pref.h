@@ -21,8 +21,8 @@ public:
     static bool isOpen() { return s_store != nullptr; }
     static void closeStore();
 
-    static KeyValueBox* box();          // "data"
-    static KeyValueBox* deviceBox();    // "device"
+    static KeyValueBox* box();       // "data"
+    static KeyValueBox* deviceBox(); // "device"
     static QString storePath();
 
     static QString lan();

@@ -8,7 +8,7 @@
 
 // A newer client version offered by the service.
 struct AppUpdate {
-    QString version;       // dotted version, optionally "+" and a build number
+    QString version; // dotted version, optionally "+" and a build number
     QString downloadUrl;
     QString notes;
     bool force = false;

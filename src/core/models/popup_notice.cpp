@@ -19,12 +19,15 @@ PopupNotice PopupNotice::fromJson(const Json& j) {
     return n;
 }
 
-QString PopupNotice::key() const { return QString::number(id) + QLatin1Char('_') + QString::number(version); }
+QString PopupNotice::key() const {
+    return QString::number(id) + QLatin1Char('_') + QString::number(version);
+}
 
 const QRegularExpression& PopupNotice::_whiteBackground() {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(background(-color)?\s*:\s*(#fff\b|#ffffff|white|rgba?\(\s*255\s*,\s*255\s*,\s*255\s*)"
-                       R"((,\s*1(\.0*)?\s*)?\))\s*;?)"),
+        QStringLiteral(
+            R"(background(-color)?\s*:\s*(#fff\b|#ffffff|white|rgba?\(\s*255\s*,\s*255\s*,\s*255\s*)"
+            R"((,\s*1(\.0*)?\s*)?\))\s*;?)"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -38,7 +41,9 @@ QString PopupNotice::_injectTjm(QString text, const QString& code) {
     return text;
 }
 
-QString PopupNotice::displayTitle() const { return _injectTjm(title, DeviceService::tjmCode()); }
+QString PopupNotice::displayTitle() const {
+    return _injectTjm(title, DeviceService::tjmCode());
+}
 
 QString PopupNotice::displayContent() const {
     QString html = content;

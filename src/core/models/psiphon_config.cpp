@@ -26,7 +26,9 @@ PsiphonConfig PsiphonConfig::fromJson(const Json& j) {
     return c;
 }
 
-bool PsiphonConfig::usable() const { return enabled && !embeddedServerEntries.trimmed().isEmpty(); }
+bool PsiphonConfig::usable() const {
+    return enabled && !embeddedServerEntries.trimmed().isEmpty();
+}
 
 QString PsiphonConfig::buildClientConfigJson(const QString& region) const {
     Json config = clientConfig;

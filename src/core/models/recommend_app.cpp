@@ -57,10 +57,12 @@ QString RecommendApp::link() const {
 QList<RecommendApp> RecommendApp::builtIn() {
     constexpr quint32 black = 0xFF000000;
     return {
-        builtInEntry("Google", "app_desc_google", "search", {0xFF4285F4, 0xFF34A853}, "https://www.google.com"),
+        builtInEntry("Google", "app_desc_google", "search", {0xFF4285F4, 0xFF34A853},
+                     "https://www.google.com"),
         builtInEntry("YouTube", "app_desc_youtube", "smart_display", {0xFFFF0000}, "https://www.youtube.com"),
         builtInEntry("ChatGPT", "app_desc_chatgpt", "auto_awesome", {0xFF10A37F}, "https://chatgpt.com"),
-        builtInEntry("Telegram", "app_desc_telegram", "telegram", {0xFF2AABEE, 0xFF229ED9}, "https://telegram.org"),
+        builtInEntry("Telegram", "app_desc_telegram", "telegram", {0xFF2AABEE, 0xFF229ED9},
+                     "https://telegram.org"),
         builtInEntry("WhatsApp", "app_desc_whatsapp", "whatsapp", {0xFF25D366}, "https://www.whatsapp.com"),
         builtInEntry("X", "app_desc_x", "close", {black}, "https://x.com"),
         builtInEntry("Instagram", "app_desc_instagram", "photo_camera", {0xFFFA7E1E, 0xFFD62976, 0xFF962FBF},

@@ -18,8 +18,8 @@ struct RecommendApp {
     std::optional<QString> iosUrl;
     std::optional<QString> websiteUrl;
     QString descKey;
-    std::optional<QString> icon;   // icon-font ligature of a built-in entry
-    QList<quint32> colors;         // ARGB colours of a built-in entry's tile
+    std::optional<QString> icon; // icon-font ligature of a built-in entry
+    QList<quint32> colors;       // ARGB colours of a built-in entry's tile
     QString homepage;
 
     static RecommendApp fromJson(const Json& json);

@@ -47,7 +47,9 @@ QCoro::Task<> refreshAccountInBackground() {
     co_await client.refreshAccount();
 }
 
-QString text(const char* key) { return AppTranslations::text(QString::fromLatin1(key)); }
+QString text(const char* key) {
+    return AppTranslations::text(QString::fromLatin1(key));
+}
 
 } // namespace
 
@@ -56,10 +58,13 @@ QString apiMessage(const Json& raw, const QString& fallback) {
         {QStringLiteral("Invalid Phone or Password"), QStringLiteral("invalid_email_or_password")},
         {QStringLiteral("Invalid Email or Password"), QStringLiteral("invalid_email_or_password")},
         {QStringLiteral("User Not Found!"), QStringLiteral("user_not_found")},
-        {QStringLiteral("You have reached the maximum allowed device logins"), QStringLiteral("max_device_logins")},
+        {QStringLiteral("You have reached the maximum allowed device logins"),
+         QStringLiteral("max_device_logins")},
         {QStringLiteral("The email has already been taken."), QStringLiteral("email_taken")},
-        {QStringLiteral("The email field must be a valid email address."), QStringLiteral("enter_your_valid_email")},
-        {QStringLiteral("The password field confirmation does not match."), QStringLiteral("password_not_match")},
+        {QStringLiteral("The email field must be a valid email address."),
+         QStringLiteral("enter_your_valid_email")},
+        {QStringLiteral("The password field confirmation does not match."),
+         QStringLiteral("password_not_match")},
     };
     const Json list = raw.is_array() ? raw : Json::array({raw});
     QStringList texts;
@@ -107,8 +112,8 @@ QCoro::Task<std::optional<UserModel>> AuthService::login(QString email, QString 
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<UserModel>> AuthService::registerAccount(QString name, QString email, QString password,
-                                                                   QString confirmPassword) {
+QCoro::Task<std::optional<UserModel>>
+AuthService::registerAccount(QString name, QString email, QString password, QString confirmPassword) {
     const QString deviceId = APIs::getDeviceId();
     const QString deviceName = APIs::getDeviceName();
     Json body;
@@ -173,7 +178,8 @@ QCoro::Task<std::optional<Json>> resetStep(QString path, Json body, QString titl
 QCoro::Task<std::optional<Json>> AuthService::forgotSendOTP(QString email) {
     Json body;
     body["email"] = email.toStdString();
-    co_return co_await resetStep(QStringLiteral("forget-password-get-otp"), body, QStringLiteral("Send OTP Failed"));
+    co_return co_await resetStep(QStringLiteral("forget-password-get-otp"), body,
+                                 QStringLiteral("Send OTP Failed"));
 }
 
 QCoro::Task<std::optional<Json>> AuthService::forgotAccount(QString email, QString otp, QString password,
@@ -187,8 +193,8 @@ QCoro::Task<std::optional<Json>> AuthService::forgotAccount(QString email, QStri
                                  QStringLiteral("Forgot Password Failed"));
 }
 
-QCoro::Task<std::optional<UserModel>> AuthService::profileUpdate(QString name, QString email, QString password,
-                                                                 QString confirmPassword) {
+QCoro::Task<std::optional<UserModel>> AuthService::profileUpdate(QString name, QString email,
+                                                                 QString password, QString confirmPassword) {
     const QString title = QStringLiteral("Profile Update Failed");
     Json body;
     body["user_id"] = Pref::userModel().id.toStdString();
@@ -224,4 +230,6 @@ QCoro::Task<std::optional<UserModel>> AuthService::profileUpdate(QString name, Q
     co_return std::nullopt;
 }
 
-void AuthService::logout() { Pref::clearAuthData(); }
+void AuthService::logout() {
+    Pref::clearAuthData();
+}

@@ -13,7 +13,9 @@
 
 #include <memory>
 
-void HttpResponse::logFailedStatus() const { qInfo().noquote() << "Request failed with status: " + QString::number(status); }
+void HttpResponse::logFailedStatus() const {
+    qInfo().noquote() << "Request failed with status: " + QString::number(status);
+}
 
 namespace {
 
@@ -37,7 +39,9 @@ QNetworkAccessManager* HttpClient::manager() {
     return sharedManager;
 }
 
-QUrl HttpClient::apiUrl(const QString& path) { return QUrl(Config::apiUrl() + path); }
+QUrl HttpClient::apiUrl(const QString& path) {
+    return QUrl(Config::apiUrl() + path);
+}
 
 QByteArray HttpClient::urlEncoded(const FormFields& fields) {
     QByteArray body;
@@ -86,8 +90,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     }
     }
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rawReply,
-                                                                   [](QNetworkReply* r) {
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rawReply, [](QNetworkReply* r) {
         r->disconnect();
         r->deleteLater();
     });
@@ -101,7 +104,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                          }
                      });
 
-    const bool finished = co_await qCoro(rawReply).waitForFinished(request.timeLimit.value_or(std::chrono::milliseconds(-1)));
+    const bool finished =
+        co_await qCoro(rawReply).waitForFinished(request.timeLimit.value_or(std::chrono::milliseconds(-1)));
     if (!finished) {
         rawReply->abort();
         response.timedOut = true;
@@ -121,7 +125,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     // An error status (4xx, 5xx) is a reply; any other error (a connection reset mid-body, a body
     // that cannot be decompressed) means the body is not the one the server sent.
     const auto error = rawReply->error();
-    if (error != QNetworkReply::NoError && (error < QNetworkReply::ContentAccessDenied || response.status < 400)) {
+    if (error != QNetworkReply::NoError &&
+        (error < QNetworkReply::ContentAccessDenied || response.status < 400)) {
         response.status = 0;
         response.error = rawReply->errorString();
         co_return response;

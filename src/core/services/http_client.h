@@ -15,8 +15,8 @@ class QNetworkAccessManager;
 // The headers of the service's conventions, combined with "|".
 enum HttpHeader {
     NoHeaders = 0,
-    JsonHeader = 1,     // "Content-Type": "application/json"
-    BearerHeader = 2,   // "Authorization": "Bearer " + token ("Bearer " alone without a token)
+    JsonHeader = 1,      // "Content-Type": "application/json"
+    BearerHeader = 2,    // "Authorization": "Bearer " + token ("Bearer " alone without a token)
     AcceptJsonHeader = 4 // "Accept": "application/json"
 };
 
@@ -40,10 +40,10 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 0;       // 0 when no HTTP reply arrived
+    int status = 0; // 0 when no HTTP reply arrived
     QByteArray body;
-    QString reason;       // the reply's reason phrase
-    QString error;        // why the request failed without a reply; "" otherwise
+    QString reason; // the reply's reason phrase
+    QString error;  // why the request failed without a reply; "" otherwise
     bool timedOut = false;
 
     bool gotReply() const { return status != 0; }

@@ -13,7 +13,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+QString today() {
+    return QDate::currentDate().toString(Qt::ISODate);
+}
 
 bool isDue(const PopupNotice& notice, const QMap<QString, QString>& shown) {
     const auto recorded = shown.constFind(notice.key());

@@ -48,7 +48,8 @@ bool UpdateService::isNewer(const QString& remote, const QString& local, const Q
 
 QCoro::Task<std::optional<AppUpdate>> UpdateService::_fetch() {
     HttpRequest request;
-    request.url = HttpClient::apiUrl(QStringLiteral("app-version?platform=") + DeviceInfo::current().platform);
+    request.url =
+        HttpClient::apiUrl(QStringLiteral("app-version?platform=") + DeviceInfo::current().platform);
     request.timeLimit = 8s;
     const HttpResponse response = co_await HttpClient::send(request);
     if (response.status != 200)

@@ -11,7 +11,8 @@
 
 // Shows the update dialog and completes when it closes: true for "later", false for "update now",
 // nothing when it was dismissed.
-using UpdatePrompt = std::function<QCoro::Task<std::optional<bool>>(const AppUpdate& offer, const QString& currentVersion)>;
+using UpdatePrompt =
+    std::function<QCoro::Task<std::optional<bool>>(const AppUpdate& offer, const QString& currentVersion)>;
 
 // The once-per-run update check and the version comparison behind it.
 class UpdateService {

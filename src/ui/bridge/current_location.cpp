@@ -41,9 +41,11 @@ ConnectionPanel ConnectionPanel::of(VpnMode mode, const Vpn& server, const Psiph
     return panel;
 }
 
-QString regionLabel(VpnMode mode, const Vpn& server, const PsiphonConfig& config, const QString& psiphonRegion) {
+QString regionLabel(VpnMode mode, const Vpn& server, const PsiphonConfig& config,
+                    const QString& psiphonRegion) {
     if (mode == VpnMode::international)
-        return server.countryNames.isEmpty() ? QString() : countryDisplayName(server.countryCode, server.countryNames);
+        return server.countryNames.isEmpty() ? QString()
+                                             : countryDisplayName(server.countryCode, server.countryNames);
     if (psiphonRegion.isEmpty())
         return text("mode_auto_region");
     for (const PsiphonCountry& region : config.servers) {

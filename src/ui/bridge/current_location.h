@@ -36,4 +36,5 @@ public:
 };
 
 // The line under the elapsed time while a connection is under way; "" leaves it out.
-QString regionLabel(VpnMode mode, const Vpn& server, const PsiphonConfig& config, const QString& psiphonRegion);
+QString regionLabel(VpnMode mode, const Vpn& server, const PsiphonConfig& config,
+                    const QString& psiphonRegion);

@@ -1,8 +1,8 @@
 #include "home_view_model.h"
 
-#include "helpers/detached_task.h"
 #include "controllers/location_choice.h"
 #include "controllers/main_controller.h"
+#include "helpers/detached_task.h"
 #include "helpers/pref.h"
 #include "helpers/registry.h"
 #include "hot_regions.h"
@@ -34,10 +34,10 @@ void HomeViewModel::setController(HomeController* controller) {
     m_controller = controller;
     if (m_controller) {
         // The elapsed-time tick refreshes too: the traffic rates fall to 0 when snapshots stop.
-        for (auto signal : {&HomeController::vpnChanged, &HomeController::vpnStateChanged,
-                            &HomeController::vpnModeChanged, &HomeController::statusChanged,
-                            &HomeController::totalConnectionTimeChanged, &HomeController::psiphonRegionChanged,
-                            &HomeController::psiphonConfigChanged})
+        for (auto signal :
+             {&HomeController::vpnChanged, &HomeController::vpnStateChanged, &HomeController::vpnModeChanged,
+              &HomeController::statusChanged, &HomeController::totalConnectionTimeChanged,
+              &HomeController::psiphonRegionChanged, &HomeController::psiphonConfigChanged})
             connect(m_controller, signal, this, &HomeViewModel::refresh);
         connect(m_controller, &HomeController::noDataComingBackChanged, this,
                 &HomeViewModel::noDataComingBackChanged);
@@ -151,9 +151,11 @@ QVariantList HomeViewModel::recentServers() const {
 void HomeViewModel::selectHotRegion(const QString& code) {
     if (!m_controller || !m_apis)
         return;
-    for (const HotRegion& region : hotRegions(m_apis->servers(), Pref::settingsModel().hideChina, m_countryCode)) {
+    for (const HotRegion& region :
+         hotRegions(m_apis->servers(), Pref::settingsModel().hideChina, m_countryCode)) {
         if (region.code == code) {
-            runDetached(LocationChoice::selectServer(m_controller, Registry::find<MainController>(), region.firstServer),
+            runDetached(LocationChoice::selectServer(m_controller, Registry::find<MainController>(),
+                                                     region.firstServer),
                         QStringLiteral("Selecting a popular region"));
             return;
         }

@@ -25,7 +25,8 @@ QList<HotRegion> hotRegions(const VpnList& servers, bool hideChina, const QStrin
         if (hideChina && isChinaNode(server))
             continue;
         const QString code = server.countryCode.toUpper();
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const HotRegion& g) { return g.code == code; });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const HotRegion& g) { return g.code == code; });
         if (group == groups.end())
             groups.append({code, QString(), 1, server, false});
         else
@@ -42,7 +43,8 @@ QList<HotRegion> hotRegions(const VpnList& servers, bool hideChina, const QStrin
     const QString selected = selectedCode.toUpper();
     QList<HotRegion> shown;
     for (const QString& code : order) {
-        HotRegion region = *std::find_if(groups.cbegin(), groups.cend(), [&](const HotRegion& g) { return g.code == code; });
+        HotRegion region =
+            *std::find_if(groups.cbegin(), groups.cend(), [&](const HotRegion& g) { return g.code == code; });
         region.name = countryDisplayName(code, region.firstServer.countryNames);
         region.highlighted = code == selected;
         shown.append(region);
@@ -60,8 +62,10 @@ QString psiphonRegionName(const PsiphonConfig& config, const QString& code) {
 
 QList<PsiphonRegionChip> psiphonRegionChips(const PsiphonConfig& config, const QString& chosenRegion) {
     QList<PsiphonRegionChip> chips;
-    chips.append({QString(), AppTranslations::text(QStringLiteral("mode_auto_region")), chosenRegion.isEmpty()});
+    chips.append(
+        {QString(), AppTranslations::text(QStringLiteral("mode_auto_region")), chosenRegion.isEmpty()});
     for (const PsiphonCountry& region : config.servers)
-        chips.append({region.country, psiphonRegionName(config, region.country), region.country == chosenRegion});
+        chips.append(
+            {region.country, psiphonRegionName(config, region.country), region.country == chosenRegion});
     return chips;
 }

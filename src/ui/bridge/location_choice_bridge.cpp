@@ -20,7 +20,8 @@ LocationChoiceBridge::LocationChoiceBridge(QObject* parent) : QObject(parent) {
         if (key == QLatin1String("settingsModel"))
             readHideChina();
     });
-    connect(DesktopWiring::instance(), &DesktopWiring::homeControllerCreated, this, &LocationChoiceBridge::follow);
+    connect(DesktopWiring::instance(), &DesktopWiring::homeControllerCreated, this,
+            &LocationChoiceBridge::follow);
     follow(controller());
 }
 

@@ -105,4 +105,6 @@ bool MineViewModel::opensInView(const QUrl& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool MineViewModel::openLink(const QUrl& url) { return UrlOpener::open(url.toString(QUrl::FullyEncoded)); }
+bool MineViewModel::openLink(const QUrl& url) {
+    return UrlOpener::open(url.toString(QUrl::FullyEncoded));
+}

@@ -20,7 +20,9 @@ TrafficMeter::Rates TrafficMeter::rates(qint64 nowMs) const {
     const qint64 span = newest.atMs - oldest.atMs;
     if (span < minimumSpanMs)
         return {};
-    auto perSecond = [span](qint64 bytes) { return qint64(std::llround(double(bytes) * 1000.0 / double(span))); };
+    auto perSecond = [span](qint64 bytes) {
+        return qint64(std::llround(double(bytes) * 1000.0 / double(span)));
+    };
     return {perSecond(newest.in - oldest.in), perSecond(newest.out - oldest.out)};
 }
 
