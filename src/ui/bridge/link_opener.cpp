@@ -12,12 +12,16 @@ std::function<bool(const QUrl&)>& testHandler() {
 } // namespace
 
 bool LinkOpener::isAllowed(const QUrl& url) {
-    if (!url.isValid())
+    // The URL opener's web rule, and of the system's links only mail.
+    switch (UrlOpener::targetFor(url)) {
+    case UrlOpener::Target::Browser:
+        return true;
+    case UrlOpener::Target::System:
+        return url.scheme().toLower() == QLatin1String("mailto") && !url.path().isEmpty();
+    case UrlOpener::Target::Refused:
         return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("mailto"))
-        return !url.path().isEmpty();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    }
+    return false;
 }
 
 bool LinkOpener::open(const QString& text) {
