@@ -619,18 +619,18 @@ Item {
             AppButton {
                 objectName: "copyButton"
                 width: (shareSheet.availableWidth - 10) / 2
-                text: "Copy"
+                text: qsTr("share_copy")
                 buttonColor: AppTheme.brand
                 onTapped: {
                     vm.copyText(vm.shareText)
                     shareSheet.close()
-                    Notices.success("Copied")
+                    Notices.success(qsTr("share_copied"))
                 }
             }
             AppButton {
                 objectName: "mailButton"
                 width: (shareSheet.availableWidth - 10) / 2
-                text: "Send by e-mail"
+                text: qsTr("share_by_email")
                 textColor: AppTheme.textPrimary
                 onTapped: {
                     shareSheet.close()
