@@ -6,6 +6,7 @@
 #include "helpers/pref.h"
 #include "services/api_services.h"
 #include "services/auth_services.h"
+#include "services/vpn/kill_switch.h"
 #include "services/vpn/mac_vpn_backend.h"
 #include "unix_signal_watcher.h"
 
@@ -271,6 +272,10 @@ QCoro::Task<int> CliCommands::connect(int seconds) {
 QCoro::Task<int> CliCommands::disconnect() {
     m_home.disConnect();
     const bool stopped = co_await waitForStage(&m_home, VpnStage::disconnected, 10s);
+    // A tunnel that dropped by itself may have left the kill switch's table: the user's
+    // disconnect ends it.
+    if (stopped)
+        co_await KillSwitch::removeTable();
     m_out.print(stopped ? QStringLiteral("Disconnected") : QStringLiteral("No answer from the tunnel"),
                 Json{{"disconnected", stopped}});
     co_return stopped ? ExitOk : ExitFailed;
@@ -287,7 +292,15 @@ QCoro::Task<int> CliCommands::status() {
     record["total_connection_time"] = Pref::totalConnectionTime();
     record["total_data_usage"] = Pref::totalDataUsage();
     record["passwordless"] = passwordless;
-    const QString text =
+    record["kill_switch"] = KillSwitch::enabled();
+    // Rules without a tunnel: left by a run that ended without a disconnect.
+    bool leftover = false;
+    if (passwordless && m_home.vpnState() == VpnStage::disconnected) {
+        const std::optional<bool> present = co_await KillSwitch::tablePresent();
+        leftover = present.value_or(false);
+    }
+    record["kill_switch_leftover"] = leftover;
+    QString text =
         QStringLiteral("Signed in: %1\nMode: %2\nSelected: %3\nConnection time: %4 s\nData used: %5\n"
                        "Password-free connecting: %6")
             .arg(Pref::isLoggedIn() ? user.name.value_or(QStringLiteral("yes")) : QStringLiteral("no"),
@@ -296,7 +309,33 @@ QCoro::Task<int> CliCommands::status() {
             .arg(Pref::totalConnectionTime())
             .arg(HomeController::getFileSizeString(Pref::totalDataUsage()).chopped(2))
             .arg(passwordless ? QStringLiteral("enabled") : QStringLiteral("not enabled"));
+    text += QStringLiteral("\nKill switch: ") +
+            (KillSwitch::enabled() ? QStringLiteral("on") : QStringLiteral("off"));
+    if (leftover)
+        text += QStringLiteral(
+            "\nThe kill switch's firewall rules from an earlier run still block traffic outside "
+            "the VPN; `disconnect` removes them.");
     m_out.print(text, record);
+    co_return ExitOk;
+}
+
+QCoro::Task<int> CliCommands::killSwitch(QString value, bool quiet) {
+    if (!value.isEmpty() && value != QLatin1String("on") && value != QLatin1String("off")) {
+        CliOutput::error(QStringLiteral("kill-switch takes on or off."));
+        co_return ExitUsage;
+    }
+    bool done = true;
+    if (!value.isEmpty())
+        done = co_await KillSwitch::setEnabled(value == QLatin1String("on"));
+    const bool on = KillSwitch::enabled();
+    if (!done) {
+        CliOutput::error(on ? QStringLiteral("The kill switch setting could not be stored.")
+                            : QStringLiteral("The kill switch's firewall rules could not be removed."));
+        co_return ExitFailed;
+    }
+    if (!quiet)
+        m_out.print(QStringLiteral("Kill switch: ") + (on ? QStringLiteral("on") : QStringLiteral("off")),
+                    Json{{"kill_switch", on}});
     co_return ExitOk;
 }
 

@@ -31,6 +31,9 @@ public:
     QCoro::Task<int> disconnect();
     QCoro::Task<int> status();
     QCoro::Task<int> passwordless(QString action);
+    // "on" or "off" stores the setting (off also removes the firewall table); "" shows it. `quiet`
+    // prints nothing on success.
+    QCoro::Task<int> killSwitch(QString value, bool quiet = false);
     // The support report, written to `file` or, without one, printed.
     QCoro::Task<int> diagnostics(QString file);
 

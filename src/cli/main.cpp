@@ -28,6 +28,9 @@ const char* kCommands = R"(Commands:
   disconnect               stop a tunnel left running
   status                   show the account, mode, selection and totals
   passwordless [enable]    show or enable password-free connecting
+  kill-switch [on|off]     show or set (stored) whether traffic may leave only through the tunnel
+                           while connecting, connected and after the tunnel drops by itself;
+                           also --kill-switch on|off before any command
   diagnostics [FILE]       write a report for support (versions, settings, recent logs, with
                            every secret masked) to FILE, or print it
 
@@ -58,13 +61,23 @@ QCoro::Task<int> run(CliCommands& commands, QStringList args, int seconds) {
         co_return co_await commands.status();
     if (command == QLatin1String("passwordless"))
         co_return co_await commands.passwordless(argument);
+    if (command == QLatin1String("kill-switch"))
+        co_return co_await commands.killSwitch(argument);
     if (command == QLatin1String("diagnostics"))
         co_return co_await commands.diagnostics(argument);
     CliOutput::error(QStringLiteral("Unknown or incomplete command. See --help."));
     co_return ExitUsage;
 }
 
-QCoro::Task<> runAndQuit(CliCommands& commands, QStringList args, int seconds) {
+QCoro::Task<> runAndQuit(CliCommands& commands, QStringList args, int seconds, QString killSwitch) {
+    // The stored setting first, so that the command runs with it.
+    if (!killSwitch.isEmpty()) {
+        const int stored = co_await commands.killSwitch(killSwitch, !args.isEmpty());
+        if (stored != ExitOk || args.isEmpty()) {
+            QCoreApplication::exit(stored);
+            co_return;
+        }
+    }
     const int code = co_await run(commands, args, seconds);
     QCoreApplication::exit(code);
 }
@@ -84,6 +97,9 @@ int main(int argc, char* argv[]) {
     parser.addOption({QStringLiteral("verbose"), QStringLiteral("Also print the client's own log lines.")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("With connect: disconnect after N seconds."),
                       QStringLiteral("N")});
+    parser.addOption({QStringLiteral("kill-switch"),
+                      QStringLiteral("Store the kill switch setting (on or off) before the command."),
+                      QStringLiteral("on|off")});
     Config::addCommandLineOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see Commands)."));
     parser.process(app);
@@ -104,7 +120,13 @@ int main(int argc, char* argv[]) {
         CliOutput::error(QStringLiteral("--seconds takes a whole number of seconds."));
         return ExitUsage;
     }
-    if (parser.positionalArguments().isEmpty()) {
+    const QString killSwitch = parser.value(QStringLiteral("kill-switch"));
+    if (parser.isSet(QStringLiteral("kill-switch")) && killSwitch != QLatin1String("on") &&
+        killSwitch != QLatin1String("off")) {
+        CliOutput::error(QStringLiteral("--kill-switch takes on or off."));
+        return ExitUsage;
+    }
+    if (parser.positionalArguments().isEmpty() && killSwitch.isEmpty()) {
         parser.showHelp(ExitUsage);
     }
     if (!Pref::initializeStore())
@@ -127,7 +149,7 @@ int main(int argc, char* argv[]) {
 
     CliCommands commands{CliOutput(parser.isSet(QStringLiteral("json"))), home, api};
     QTimer::singleShot(0, [&] {
-        runDetached(runAndQuit(commands, parser.positionalArguments(), seconds),
+        runDetached(runAndQuit(commands, parser.positionalArguments(), seconds, killSwitch),
                     QStringLiteral("The command"));
     });
     return app.exec();

@@ -1,11 +1,16 @@
 // The privileged launcher: the only program the sudoers rule lets the user run as root. It starts
 // the real OpenVPN beside it with exactly the options the client uses, a profile that the caller
-// owns and that passes the client's allow-list, and a log file opened as the caller.
+// owns and that passes the client's allow-list, and a log file opened as the caller. It stays as
+// OpenVPN's parent and puts the system's DNS back however OpenVPN ends; with the kill switch it
+// sets up the firewall table first. Installed a second time as the DNS helper (the up script
+// OpenVPN runs as root), it points the system's name resolution at the tunnel's DNS servers.
+#include "launcher_system.h"
 #include "openvpn_launcher_layout.h"
 #include "openvpn_profile_rules.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +21,12 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
@@ -64,12 +74,17 @@ void requireRootOwned(const std::string& path, bool directory) {
                " that only root can write");
 }
 
-[[noreturn]] void runRealOpenvpn(const std::string& real, std::vector<std::string> arguments) {
+std::vector<char*> argumentVector(const std::string& real, std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(real.c_str()));
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+[[noreturn]] void runRealOpenvpn(const std::string& real, std::vector<std::string> arguments) {
+    std::vector<char*> argv = argumentVector(real, arguments);
     char* environment[] = {const_cast<char*>(kFixedPath), nullptr};
     ::execve(real.c_str(), argv.data(), environment);
     refuse(real + ": " + std::strerror(errno));
@@ -120,8 +135,9 @@ bool isProfileDirectory(const std::string& directory) {
     return true;
 }
 
-// The client's argument list, exactly; the profile directory it names.
-std::string profileDirectoryOf(int argc, char** argv) {
+// The client's argument list, exactly, optionally followed by the kill switch; the profile
+// directory it names.
+std::string profileDirectoryOf(int argc, char** argv, bool* killSwitch) {
     const std::string config = argc > 2 ? argv[2] : "";
     const std::string suffix = std::string("/") + kProfileFileName;
     if (config.size() <= suffix.size() ||
@@ -143,7 +159,9 @@ std::string profileDirectoryOf(int argc, char** argv) {
                                                "3",
                                                "--log",
                                                directory + "/" + kOpenvpnLogFileName};
-    if (argc - 1 != int(expected.size()))
+    *killSwitch =
+        argc - 1 == int(expected.size()) + 1 && std::strcmp(argv[argc - 1], kKillSwitchArgument) == 0;
+    if (argc - 1 != int(expected.size()) + (*killSwitch ? 1 : 0))
         refuse("unexpected arguments");
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (expected[i] != argv[i + 1])
@@ -250,21 +268,99 @@ int rootProfileDescriptor(const std::string& profile) {
     return in;
 }
 
+pid_t g_openvpn = 0;
+
+void forwardSignal(int signal) {
+    if (g_openvpn > 0)
+        ::kill(g_openvpn, signal);
+}
+
+// Starts OpenVPN as a child, passes on the signals that sudo relays, waits for it, then puts the
+// resolver file back: a killed OpenVPN runs no script of its own.
+[[noreturn]] void superviseOpenvpn(const std::string& real, std::vector<std::string> arguments,
+                                   int profileDescriptor) {
+#ifdef __linux__
+    ::prctl(PR_SET_NAME, kGuardProcessName, 0, 0, 0);
+#endif
+    const ResolverSnapshot resolver = takeResolverSnapshot();
+    const int forwarded[] = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGQUIT};
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : forwarded)
+        sigaddset(&blocked, signal);
+    // Held back until the child's id is known, so that none is lost in between.
+    sigset_t previous;
+    ::sigprocmask(SIG_BLOCK, &blocked, &previous);
+    std::vector<char*> argv = argumentVector(real, arguments);
+    char* environment[] = {const_cast<char*>(kFixedPath), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+        // Its own process group: a terminal's signals reach it once, through this parent.
+        ::setpgid(0, 0);
+        ::execve(real.c_str(), argv.data(), environment);
+        std::fprintf(stderr, "corvavpn openvpn launcher: %s: %s\n", real.c_str(), std::strerror(errno));
+        ::_exit(127);
+    }
+    if (child < 0)
+        refuse(std::string("cannot start OpenVPN: ") + std::strerror(errno));
+    ::close(profileDescriptor);
+    g_openvpn = child;
+    struct sigaction forward {};
+    forward.sa_handler = forwardSignal;
+    sigemptyset(&forward.sa_mask);
+    for (const int signal : forwarded)
+        ::sigaction(signal, &forward, nullptr);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    restoreResolver(resolver);
+    std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
+// OpenVPN's up script: "<device> <mtu> ..." with the pushed options in the environment.
+int dnsHelperMain(int argc, char** argv, char** environment) {
+    if (::geteuid() != 0)
+        refuse("the DNS helper runs only as OpenVPN's script");
+    const char* scriptType = std::getenv("script_type");
+    if (!scriptType || std::strcmp(scriptType, "up") != 0)
+        return 0;
+    std::vector<std::string> entries;
+    for (char** entry = environment; entry && *entry; ++entry)
+        entries.emplace_back(*entry);
+    const char* device = std::getenv("dev");
+    return applyTunnelDns(device ? device : (argc > 1 ? argv[1] : ""), entries);
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv, char** environment) {
+    const std::string self = executablePath();
+    if (self.substr(self.rfind('/') + 1) == kDnsHelperName)
+        return dnsHelperMain(argc, argv, environment);
+
     const uid_t caller = callerUid();
-    const std::string launcher = executablePath();
+    const std::string launcher = self;
     const std::string directory = launcher.substr(0, launcher.rfind('/'));
     const std::string real = directory + "/" + kRealOpenvpnName;
     requireRootOwned(directory.empty() ? "/" : directory, true);
     requireRootOwned(launcher, false);
     requireRootOwned(real, false);
+    const std::string dnsHelper = directory + "/" + kDnsHelperName;
 
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
         runRealOpenvpn(real, {"--version"});
+    if (argc == 2 && std::strcmp(argv[1], kKillSwitchOffArgument) == 0)
+        return killSwitchOff() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], kKillSwitchStatusArgument) == 0) {
+        std::puts(killSwitchPresent() ? "on" : "off");
+        return 0;
+    }
 
-    const std::string profileDirectory = profileDirectoryOf(argc, argv);
+    bool killSwitch = false;
+    const std::string profileDirectory = profileDirectoryOf(argc, argv, &killSwitch);
     const CallerFiles files = openCallerFiles(profileDirectory, caller, callerGid(caller));
     const OpenvpnProfileRulesResult filtered = filterOpenvpnProfileBytes(files.profile);
     if (!filtered.accepted()) {
@@ -273,6 +369,9 @@ int main(int argc, char** argv) {
             reasons += (reasons.empty() ? "" : ", ") + reason;
         refuse("profile refused: " + reasons);
     }
+    const bool withDnsHelper = ::access(dnsHelper.c_str(), F_OK) == 0;
+    if (withDnsHelper)
+        requireRootOwned(dnsHelper, false);
     const int profile = rootProfileDescriptor(filtered.profile);
 
     // OpenVPN logs to its standard output when it has no --log: the caller's file.
@@ -280,7 +379,27 @@ int main(int argc, char** argv) {
     if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(files.log, STDOUT_FILENO) < 0 ||
         ::dup2(files.log, STDERR_FILENO) < 0)
         refuse("cannot set up OpenVPN's output");
-    runRealOpenvpn(real, {"--config", "/dev/fd/" + std::to_string(profile), "--script-security", "1",
-                          "--management", kManagementHost, kManagementPort, "--management-hold",
-                          "--management-query-passwords", "--verb", "3"});
+    ::close(null);
+    ::close(files.log);
+
+    // Before OpenVPN sends anything: without the switch, a table an earlier tunnel left goes.
+    if (killSwitch ? !killSwitchOn(filtered.profile) : !killSwitchOff())
+        refuse("the kill switch's firewall table could not be set up");
+
+    // After the profile, so that no profile line can change them; the profile's own script
+    // directives never pass the filter, so the helper beside the launcher is the only script.
+    std::vector<std::string> arguments = {"--config",
+                                          "/dev/fd/" + std::to_string(profile),
+                                          "--management",
+                                          kManagementHost,
+                                          kManagementPort,
+                                          "--management-hold",
+                                          "--management-query-passwords",
+                                          "--verb",
+                                          "3"};
+    if (withDnsHelper)
+        arguments.insert(arguments.end(), {"--script-security", "2", "--up", dnsHelper, "--up-restart"});
+    else
+        arguments.insert(arguments.end(), {"--script-security", "1"});
+    superviseOpenvpn(real, arguments, profile);
 }

@@ -9,3 +9,14 @@ inline constexpr const char* kRealOpenvpnName = "openvpn.real";
 inline constexpr const char* kProfileDirectoryPrefix = "corvavpn_";
 inline constexpr const char* kProfileFileName = "config.ovpn";
 inline constexpr const char* kOpenvpnLogFileName = "openvpn.log";
+// Beside them, a copy of the launcher under this name: OpenVPN's up script, which points the
+// system's name resolution at the DNS servers the tunnel brings.
+inline constexpr const char* kDnsHelperName = "corvavpn-dns";
+// While OpenVPN runs, the launcher stays as its parent under this process name, and puts the
+// system's DNS back however OpenVPN ends.
+inline constexpr const char* kGuardProcessName = "corvavpn-guard";
+// Launcher argument shapes besides the client's OpenVPN argument list: the kill switch on (after
+// that list), off, and whether its table is there ("on" or "off" on standard output).
+inline constexpr const char* kKillSwitchArgument = "--kill-switch";
+inline constexpr const char* kKillSwitchOffArgument = "--kill-switch-off";
+inline constexpr const char* kKillSwitchStatusArgument = "--kill-switch-status";

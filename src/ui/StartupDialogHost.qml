@@ -2,9 +2,12 @@ import QtQuick
 import Corva
 
 // Shows the dialogs of the start-up work when asked (update offer, then each due notice) and
-// reports their closing. Each dialog's file is loaded when first needed.
+// reports their closing. Each dialog's file is loaded when first needed. At start it also offers
+// to remove the kill switch's firewall rules that an earlier run left in place.
 Item {
     id: host
+
+    Component.onCompleted: DesktopSettings.checkKillSwitchLeftover()
 
     // The dialog on screen, if any (tests).
     property QtObject dialog: null
@@ -36,6 +39,24 @@ Item {
         }
         function onUpdateRequested(offer) {
             host.show("widgets/UpdateDialog.qml", { offer: offer }, (result) => StartupDialogs.updateClosed(result))
+        }
+    }
+
+    ConfirmDialog {
+        id: leftoverDialog
+        objectName: "killSwitchLeftoverDialog"
+        title: qsTr("kill_switch")
+        message: qsTr("kill_switch_leftover")
+        yesText: qsTr("kill_switch_remove")
+        noText: qsTr("kill_switch_keep")
+        destructive: false
+        onConfirmed: DesktopSettings.removeKillSwitchLeftover()
+    }
+
+    Connections {
+        target: DesktopSettings
+        function onKillSwitchLeftoverFound() {
+            leftoverDialog.open()
         }
     }
 }

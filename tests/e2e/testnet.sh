@@ -11,6 +11,7 @@
 # Server namespace: veth 198.18.0.1/24, OpenVPN on UDP 1194 (tunnel 198.18.1.0/27, server
 # 198.18.1.1) and TCP 1194 (tunnel 198.18.1.32/27, server 198.18.1.33); nothing answers UDP 1195.
 # Client namespace: veth 198.18.0.2/24 and a private loopback (127.0.0.1:15768 is free there).
+# DNS (with CORVA_DNS_RESPONDER set): see the DNS block below.
 # The namespaces hold every address, so runs in parallel do not meet; the host keeps none.
 set -euo pipefail
 
@@ -170,6 +171,7 @@ CORVA_TESTNET_PROFILE_CHACHA=$d/client-chacha.ovpn
 CORVA_TESTNET_CREDENTIALS=$d/credentials
 ENV
   up_state_servers "$d"
+  up_dns "$d"
 }
 
 # ---- Servers for the tunnel-state tests --------------------------------------------------------
@@ -257,6 +259,73 @@ down_state_servers() {
 }
 # ------------------------------------------------------------------------------------------------
 
+# ---- DNS --------------------------------------------------------------------------------------
+# With CORVA_DNS_RESPONDER (tests/e2e/dns_responder): the client namespace's own resolver file
+# (/etc/netns/NAME/resolv.conf, which `ip netns exec` mounts over /etc/resolv.conf) names a "local"
+# resolver outside the tunnel, 198.18.0.1:53 in the server namespace. A server (UDP 1199, tunnel
+# 198.18.1.128/27) pushes its tunnel resolver 198.18.1.129:53 and the domain corva.test; another
+# (UDP 1200, tunnel 198.18.1.160/27) pushes a DNS option that is no address and 198.18.1.161.
+# Both resolvers answer names under corva.test with their own address and log every name they
+# are asked (DIR/dns-local.log; both tunnel resolvers DIR/dns-tunnel.log).
+DNS_PORT=1199
+DNS_GATEWAY=198.18.1.129
+BAD_DNS_PORT=1200
+BAD_DNS_GATEWAY=198.18.1.161
+
+up_dns() {
+  local d="$1"
+  [ -n "${CORVA_DNS_RESPONDER:-}" ] || return 0
+  mkdir -p "/etc/netns/$CLI_NS"
+  printf '# the test network client namespace resolver\nnameserver %s\noptions timeout:1 attempts:2\n' \
+    "$SERVER_ADDR" > "/etc/netns/$CLI_NS/resolv.conf"
+  derive_server_config "$d" dns "$DNS_PORT" 198.18.1.128
+  printf 'push "dhcp-option DNS %s"\npush "dhcp-option DOMAIN corva.test"\n' "$DNS_GATEWAY" >> "$d/server-dns.conf"
+  derive_server_config "$d" baddns "$BAD_DNS_PORT" 198.18.1.160
+  printf 'push "dhcp-option DNS resolver.invalid"\npush "dhcp-option DNS %s"\n' "$BAD_DNS_GATEWAY" \
+    >> "$d/server-baddns.conf"
+  for name in dns baddns; do
+    ip netns exec "$SRV_NS" openvpn --config "$d/server-$name.conf" </dev/null >/dev/null 2>&1 &
+  done
+  write_client_profile "$d" client-dns.ovpn udp "$DNS_PORT"
+  write_client_profile "$d" client-baddns.ovpn udp "$BAD_DNS_PORT"
+
+  local deadline=$((SECONDS + 10))
+  until grep -q "Initialization Sequence Completed" "$d/server-dns.log" 2>/dev/null &&
+        grep -q "Initialization Sequence Completed" "$d/server-baddns.log" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || die "the DNS-test servers did not come up"
+    sleep 0.05
+  done
+  : > "$d/dns-local.log"
+  : > "$d/dns-tunnel.log"
+  ip netns exec "$SRV_NS" "$CORVA_DNS_RESPONDER" "$SERVER_ADDR" "$SERVER_ADDR" "$d/dns-local.log" \
+    </dev/null >"$d/dns-local.out" 2>&1 &
+  ip netns exec "$SRV_NS" "$CORVA_DNS_RESPONDER" "$DNS_GATEWAY" "$DNS_GATEWAY" "$d/dns-tunnel.log" \
+    </dev/null >"$d/dns-tunnel.out" 2>&1 &
+  ip netns exec "$SRV_NS" "$CORVA_DNS_RESPONDER" "$BAD_DNS_GATEWAY" "$BAD_DNS_GATEWAY" "$d/dns-tunnel.log" \
+    </dev/null >"$d/dns-tunnel2.out" 2>&1 &
+  until grep -q listening "$d/dns-local.out" 2>/dev/null && grep -q listening "$d/dns-tunnel.out" 2>/dev/null &&
+        grep -q listening "$d/dns-tunnel2.out" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || die "the DNS responders did not start: $(cat "$d"/dns-*.out 2>&1)"
+    sleep 0.05
+  done
+
+  cat >> "$d/testnet.env" <<ENV
+CORVA_TESTNET_PROFILE_DNS=$d/client-dns.ovpn
+CORVA_TESTNET_DNS_GATEWAY=$DNS_GATEWAY
+CORVA_TESTNET_PROFILE_BAD_DNS=$d/client-baddns.ovpn
+CORVA_TESTNET_BAD_DNS_GATEWAY=$BAD_DNS_GATEWAY
+CORVA_TESTNET_DNS_LOCAL_LOG=$d/dns-local.log
+CORVA_TESTNET_DNS_TUNNEL_LOG=$d/dns-tunnel.log
+ENV
+}
+
+down_dns() {
+  local d="$1"
+  rm -rf "/etc/netns/$CLI_NS"
+  rm -f "$d"/dns-{local,tunnel}.{log,out} "$d"/dns-tunnel2.out
+}
+# ------------------------------------------------------------------------------------------------
+
 kill_namespace_processes() {
   local ns="$1" pids
   ip netns list | grep -q "^$ns\b" || return 0
@@ -282,6 +351,7 @@ down() {
   done
   wait 2>/dev/null || true
   down_state_servers "$d"
+  down_dns "$d"
   rm -f "$d"/{ca,server}.{key,crt} "$d"/server.{csr,ext} "$d"/ca.srl "$d"/ta.key "$d"/credentials \
         "$d"/check-user.sh "$d"/server-*.{conf,pid,log} "$d"/client-*.ovpn "$d"/testnet.env
 }
@@ -308,10 +378,23 @@ run() {
   RUN_DIR=$(mktemp -d /tmp/corva-testnet-XXXXXX)
   trap 'down "$RUN_DIR"; rm -rf "$RUN_DIR"' EXIT
   trap 'exit 130' INT TERM
+  local before
+  before=$(host_state)
   up "$RUN_DIR"
   local status=0
   (exec_in "$RUN_DIR" "$@") || status=$?
+  # Whatever the tunnel did stayed inside the client namespace.
+  if [ "$(host_state)" != "$before" ]; then
+    echo "testnet: the machine's /etc/resolv.conf or firewall ruleset changed during the run" >&2
+    [ "$status" -ne 0 ] || status=1
+  fi
   return "$status"
+}
+
+# The machine's own DNS and firewall, which no test may change.
+host_state() {
+  sha256sum /etc/resolv.conf 2>/dev/null || echo "no /etc/resolv.conf"
+  if command -v nft >/dev/null; then nft list ruleset 2>&1 | sha256sum; fi
 }
 
 case "${1:-}" in

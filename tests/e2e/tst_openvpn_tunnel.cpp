@@ -234,15 +234,23 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(copy).constData(), &executable), 0);
         QCOMPARE(executable.st_mode & 07777, 0755u);
         QVERIFY(!QFile::exists(m_sudoersFile + QStringLiteral(".tmp")));
-        // The rule's path holds the launcher; the real OpenVPN sits beside it, also root's.
+        // The rule's path holds the launcher; the real OpenVPN and the DNS helper sit beside it,
+        // also root's.
         struct stat real {};
         QCOMPARE(::stat(QFile::encodeName(m_installDir + QStringLiteral("/openvpn.real")).constData(), &real),
                  0);
         QCOMPARE(real.st_mode & 07777, 0755u);
         QCOMPARE(real.st_uid, 0u);
         QCOMPARE(readBytes(copy), readBytes(Config::value(Setting::OpenvpnLauncher)));
-        QVERIFY(QDir(m_installDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() ==
-                2);
+        QCOMPARE(QDir(m_installDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("corvavpn-dns"), QStringLiteral("openvpn"),
+                              QStringLiteral("openvpn.real")}));
+        struct stat helper {};
+        QCOMPARE(
+            ::stat(QFile::encodeName(m_installDir + QStringLiteral("/corvavpn-dns")).constData(), &helper),
+            0);
+        QCOMPARE(helper.st_mode & 07777, 0755u);
+        QCOMPARE(helper.st_uid, 0u);
         QCOMPARE(runCommand(QStringLiteral("/usr/sbin/visudo"), {QStringLiteral("-cf"), m_sudoersFile}), 0);
 
         disconnectAndCheck(*backend);

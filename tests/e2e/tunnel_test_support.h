@@ -25,14 +25,15 @@ inline QString readText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The process names OpenVPN runs under: the launcher at the sudoers rule's path ("openvpn")
-// replaces itself with the real copy beside it ("openvpn.real"); the test servers are "openvpn".
+// The process names OpenVPN runs under: the real copy beside the launcher ("openvpn.real"); the
+// launcher at the sudoers rule's path ("openvpn") until it renames itself to stay as OpenVPN's
+// parent; the test servers ("openvpn").
 inline bool isOpenvpnName(const QString& name) {
     return name == QLatin1String("openvpn") || name == QLatin1String("openvpn.real");
 }
 
-// Live (not zombie) OpenVPN processes, by process id.
-inline QList<int> openvpnProcesses() {
+// Live (not zombie) processes whose name passes `accepted`, by process id.
+template <typename Accepted> inline QList<int> liveProcesses(Accepted accepted) {
     QList<int> pids;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool numeric = false;
@@ -42,11 +43,21 @@ inline QList<int> openvpnProcesses() {
         const QString stat = readText(QStringLiteral("/proc/%1/stat").arg(pid));
         const qsizetype open = stat.indexOf(QLatin1Char('('));
         const qsizetype close = stat.lastIndexOf(QLatin1Char(')'));
-        if (open > 0 && close > open && isOpenvpnName(stat.mid(open + 1, close - open - 1)) &&
+        if (open > 0 && close > open && accepted(stat.mid(open + 1, close - open - 1)) &&
             stat.mid(close + 2, 1) != QLatin1String("Z"))
             pids << pid;
     }
     return pids;
+}
+
+// Live OpenVPN processes, by process id.
+inline QList<int> openvpnProcesses() {
+    return liveProcesses(isOpenvpnName);
+}
+
+// Launchers that stay as OpenVPN's parent until it ends and the system's DNS is back.
+inline QList<int> guardProcesses() {
+    return liveProcesses([](const QString& name) { return name == QLatin1String("corvavpn-guard"); });
 }
 
 inline int openvpnProcessCount() {

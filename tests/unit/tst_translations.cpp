@@ -24,7 +24,7 @@ private slots:
         const auto& table = AppTranslations::table();
         QCOMPARE(table.keys().size(), 2);
         QCOMPARE(table.value("en").size(), int(AppTranslations::entries().size()));
-        QCOMPARE(table.value("en").size(), 143);
+        QCOMPARE(table.value("en").size(), 154);
         for (const QString& key : table.value("en").keys())
             QVERIFY2(table.value("zh").contains(key), qPrintable(key));
     }

@@ -3,6 +3,9 @@
 #include "autostart.h"
 #include "controllers/connection_notices.h"
 #include "helpers/diagnostics_report.h"
+#include "helpers/my_dialogs.h"
+#include "helpers/translations.h"
+#include "services/vpn/kill_switch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,6 +32,39 @@ void DesktopSettings::setNotificationsEnabled(bool enabled) {
         return;
     ConnectionNotices::setEnabled(enabled);
     emit notificationsEnabledChanged();
+}
+
+bool DesktopSettings::killSwitch() const {
+    return KillSwitch::enabled();
+}
+
+void DesktopSettings::setKillSwitch(bool enabled) {
+    if (enabled != killSwitch())
+        _setKillSwitch(enabled);
+}
+
+QCoro::Task<> DesktopSettings::_setKillSwitch(bool enabled) {
+    QPointer<DesktopSettings> self(this);
+    const bool done = co_await KillSwitch::setEnabled(enabled);
+    if (!done)
+        qWarning().noquote() << (enabled ? "Cannot store the kill switch setting"
+                                         : "Cannot remove the kill switch's firewall table");
+    if (self)
+        emit self->killSwitchChanged();
+}
+
+QCoro::Task<> DesktopSettings::_checkKillSwitchLeftover() {
+    QPointer<DesktopSettings> self(this);
+    const std::optional<bool> present = co_await KillSwitch::tablePresent();
+    if (self && present.value_or(false))
+        emit self->killSwitchLeftoverFound();
+}
+
+QCoro::Task<> DesktopSettings::_removeKillSwitchLeftover() {
+    if (co_await KillSwitch::removeTable())
+        MyDialogs::success(AppTranslations::text(QStringLiteral("kill_switch_removed")));
+    else
+        MyDialogs::error(AppTranslations::text(QStringLiteral("kill_switch_not_removed")));
 }
 
 QString DesktopSettings::defaultDiagnosticsPath() {

@@ -4,8 +4,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The connection report's rows ({label, value, icon}); `refresh` starts a lookup over the
-// defaults. Lookups are not cancelled: the one that answers last is shown.
+// The connection report's rows ({label, value, icon}): the IP lookup's five, then where names are
+// resolved. `refresh` starts a lookup over the defaults. Lookups are not cancelled: the one that
+// answers last is shown.
 class NetworkReport : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +27,7 @@ signals:
 
 private:
     void show(const struct IPDetails& details);
+    void showDns(const struct NetworkData& row);
     QVariantList m_rows;
     int m_pending = 0;
 };

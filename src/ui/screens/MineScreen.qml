@@ -31,6 +31,9 @@ Item {
         { name: "notifications", icon: "notifications", color: "#EC4899", title: qsTr("desktop_notifications"),
           value: DesktopSettings.notificationsEnabled ? qsTr("switch_on") : qsTr("switch_off"),
           action: () => { DesktopSettings.notificationsEnabled = !DesktopSettings.notificationsEnabled } },
+        { name: "killSwitch", icon: "shield", color: "#EF6820", title: qsTr("kill_switch"),
+          value: DesktopSettings.killSwitch ? qsTr("switch_on") : qsTr("switch_off"),
+          action: () => { DesktopSettings.killSwitch = !DesktopSettings.killSwitch } },
     ]
     readonly property var aboutTiles: [
         { name: "terms", icon: "description", color: "#F59E0B", title: qsTr("terms_&_policy"), value: "",

@@ -2,6 +2,7 @@
 
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
+#include "kill_switch.h"
 #include "openvpn_install_script.h"
 #include "openvpn_launcher_layout.h"
 #include "openvpn_management_port.h"
@@ -77,13 +78,18 @@ QString MacVpnBackend::profileWithAdditions(QString profile, const QString& user
     return profile;
 }
 
-QStringList MacVpnBackend::openvpnArguments(const QString& profilePath, const QString& logPath) {
-    return {QStringLiteral("--config"), profilePath,
-            // After the profile, so that no profile line can raise it: no scripts at all.
-            QStringLiteral("--script-security"), QStringLiteral("1"), QStringLiteral("--management"),
-            QString::fromLatin1(OpenvpnManagementPort::host), QString::number(OpenvpnManagementPort::port),
-            QStringLiteral("--management-hold"), QStringLiteral("--management-query-passwords"),
-            QStringLiteral("--verb"), QStringLiteral("3"), QStringLiteral("--log"), logPath};
+QStringList MacVpnBackend::openvpnArguments(const QString& profilePath, const QString& logPath,
+                                            bool killSwitch) {
+    QStringList arguments = {
+        QStringLiteral("--config"), profilePath,
+        // After the profile, so that no profile line can raise it: no scripts at all.
+        QStringLiteral("--script-security"), QStringLiteral("1"), QStringLiteral("--management"),
+        QString::fromLatin1(OpenvpnManagementPort::host), QString::number(OpenvpnManagementPort::port),
+        QStringLiteral("--management-hold"), QStringLiteral("--management-query-passwords"),
+        QStringLiteral("--verb"), QStringLiteral("3"), QStringLiteral("--log"), logPath};
+    if (killSwitch)
+        arguments << QLatin1String(kKillSwitchArgument);
+    return arguments;
 }
 
 QCoro::Task<> MacVpnBackend::connect(QString config, VpnConnectOptions options) {
@@ -123,7 +129,9 @@ QCoro::Task<> MacVpnBackend::connect(QString config, VpnConnectOptions options) 
         MyDialogs::error(kLaunchFailed);
         co_return;
     }
-    const QStringList arguments = openvpnArguments(profilePath, *directory + QStringLiteral("/openvpn.log"));
+    const bool killSwitch = KillSwitch::enabled();
+    const QStringList arguments =
+        openvpnArguments(profilePath, *directory + QStringLiteral("/openvpn.log"), killSwitch);
 
     std::optional<QString> executable = co_await _rootOpenvpnIfEnabled();
     if (!executable) {
@@ -147,6 +155,9 @@ QCoro::Task<> MacVpnBackend::connect(QString config, VpnConnectOptions options) 
         co_return;
     }
     OpenvpnProfileDirs::removeEarlier(*directory);
+    killSwitchActive = killSwitch;
+    if (killSwitch)
+        co_await _writeDiag(QStringLiteral("connect"), QStringLiteral("kill switch on"));
     if (!_launchSudo(*executable, arguments)) {
         _emitStage(VpnStage::disconnected);
         MyDialogs::error(kLaunchFailed);
@@ -291,6 +302,14 @@ QCoro::Task<> MacVpnBackend::_stopVpn() {
     const bool stillUp = (co_await OpenvpnManagementPort::open(1s)) != nullptr;
     message += QStringLiteral("after: port_stillUp=%1")
                    .arg(stillUp ? QStringLiteral("true") : QStringLiteral("false"));
+    // A stop ends the kill switch too, also when OpenVPN was gone already.
+    if (killSwitchActive || KillSwitch::enabled()) {
+        killSwitchActive = false;
+        const bool removed = co_await KillSwitch::removeTable();
+        co_await _writeDiag(QStringLiteral("disconnect"),
+                            removed ? QStringLiteral("kill switch off")
+                                    : QStringLiteral("kill switch: table not removed"));
+    }
     co_await _writeDiag(QStringLiteral("disconnect"), message);
     if (alive)
         _emitStage(VpnStage::disconnected);

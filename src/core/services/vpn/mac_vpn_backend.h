@@ -39,7 +39,10 @@ public:
     // The profile as written to disk: default cipher lines and "auth-user-pass" appended when the
     // text lacks them.
     static QString profileWithAdditions(QString profile, const QString& username);
-    static QStringList openvpnArguments(const QString& profilePath, const QString& logPath);
+    // The launcher's argument list; with the kill switch, the launcher sets up its firewall table
+    // before OpenVPN starts.
+    static QStringList openvpnArguments(const QString& profilePath, const QString& logPath,
+                                        bool killSwitch = false);
     // Elapsed seconds as "HH:MM:SS"; hours are not limited to two digits.
     static QString durationText(qint64 seconds);
 
@@ -90,4 +93,7 @@ private:
     // The hold OpenVPN announces on a new management connection is released with the first commands.
     static inline bool initialHoldReleased = false;
     static inline QString lastFailure;
+    // The running OpenVPN was started with the kill switch: its table stays when the tunnel drops
+    // by itself, and a stop removes it.
+    static inline bool killSwitchActive = false;
 };

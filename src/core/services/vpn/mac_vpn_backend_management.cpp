@@ -253,6 +253,12 @@ QString MacVpnBackend::_quote(const QString& text) {
 void MacVpnBackend::_handleExit(QTcpSocket* connection) {
     if (connection == managementSocket)
         m_connectLimit.stop();
+    // OpenVPN ended without being asked to: the kill switch's table holds until the user acts.
+    if (connection == managementSocket && killSwitchActive) {
+        VpnDiagLog::append(QStringLiteral("connect"),
+                           QStringLiteral("tunnel ended by itself; kill switch keeps traffic blocked"));
+        MyDialogs::error(AppTranslations::text(QStringLiteral("kill_switch_holding")));
+    }
     _emitStage(VpnStage::disconnected);
     _release(connection);
 }

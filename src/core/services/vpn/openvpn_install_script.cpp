@@ -26,6 +26,8 @@ QString OpenvpnInstallScript::text() const {
         QStringLiteral("NEW=$(mktemp -d \"$DEST/.install.XXXXXX\")"),
         copy,
         QStringLiteral("cp %1 \"$NEW/%2\"").arg(shellQuoted(launcher), launcherName),
+        // The same program under the DNS helper's name: OpenVPN's up script.
+        QStringLiteral("cp %1 \"$NEW/%2\"").arg(shellQuoted(launcher), QLatin1String(kDnsHelperName)),
         QStringLiteral("chown -R %1 \"$NEW\"").arg(owner),
         QStringLiteral("chmod -R 755 \"$NEW\""),
         // The real OpenVPN first, then the launcher over whatever held the rule's path.
