@@ -35,7 +35,8 @@ std::string killSwitchRuleset(const std::vector<KillSwitchAddress>& allowed);
 // An nft script that removes the table if it is there.
 std::string killSwitchRemoval();
 
-// macOS: the same rules as a pf anchor ("com.corvavpn"), loaded with `pfctl -a com.corvavpn -f -`
-// and emptied with `pfctl -a com.corvavpn -F all`. Tunnel interfaces are utun0 to utun15.
-inline constexpr const char* kKillSwitchPfAnchor = "com.corvavpn";
+// macOS: the same rules for a pf anchor "com.apple/corvavpn" (the system's pf.conf evaluates
+// "com.apple/*"), loaded with `pfctl -a com.apple/corvavpn -f -` and emptied with `-F all`.
+// Tunnel interfaces are utun0 to utun15.
+inline constexpr const char* kKillSwitchPfAnchor = "corvavpn";
 std::string killSwitchPfRules(const std::vector<KillSwitchAddress>& allowed);

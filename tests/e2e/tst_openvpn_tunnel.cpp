@@ -564,6 +564,12 @@ private slots:
         QTest::newRow("extra option --up")
             << "sudo"
             << "corvavpn_Nobod1" << QStringList{"--up", "/bin/sh"} << "unexpected arguments";
+        QTest::newRow("kill switch twice")
+            << "sudo"
+            << "corvavpn_Nobod1" << QStringList{"--kill-switch", "--kill-switch"} << "unexpected arguments";
+        QTest::newRow("kill switch off after the list")
+            << "sudo"
+            << "corvavpn_Nobod1" << QStringList{"--kill-switch-off"} << "unexpected argument";
         QTest::newRow("a second --config")
             << "sudo"
             << "corvavpn_Nobod1" << QStringList{"--config", "/etc/openvpn/x.conf"} << "unexpected arguments";

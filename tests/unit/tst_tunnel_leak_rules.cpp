@@ -165,6 +165,17 @@ private slots:
         QCOMPARE(QString::fromStdString(killSwitchRemoval()),
                  QStringLiteral("table inet corvavpn\ndelete table inet corvavpn\n"));
     }
+
+    void killSwitchPfAnchor() {
+        const QString rules = QString::fromStdString(
+            killSwitchPfRules({{"198.18.0.1", "1194", "udp"}, {"198.18.0.2", "443; pass all", "tcp"}}));
+        QVERIFY(rules.startsWith(QLatin1String("block drop out all\nblock drop in all\n")));
+        QVERIFY(
+            rules.contains(QLatin1String("\npass out quick proto udp to 198.18.0.1 port 1194 keep state\n")));
+        QVERIFY(rules.contains(QLatin1String("utun0 ")) && rules.contains(QLatin1String(" utun15 }")));
+        QVERIFY(!rules.contains(QLatin1String("198.18.0.2")));
+        QVERIFY(!rules.contains(QLatin1String("pass all")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTunnelLeakRules)

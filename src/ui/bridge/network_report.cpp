@@ -38,6 +38,16 @@ void NetworkReport::showDns(const NetworkData& row) {
     emit rowsChanged();
 }
 
+void NetworkReport::setDnsPreview(const QVariantMap& preview) {
+    if (preview == m_dnsPreview)
+        return;
+    m_dnsPreview = preview;
+    emit dnsPreviewChanged();
+    if (!preview.isEmpty())
+        showDns(dnsRow({preview.value(QStringLiteral("address")).toString(),
+                        preview.value(QStringLiteral("inside")).toBool()}));
+}
+
 void NetworkReport::refresh() {
     show(IPDetails());
     showDns(pendingDnsRow());
@@ -47,7 +57,10 @@ void NetworkReport::refresh() {
         const DnsReport report = co_await currentDnsReport();
         if (!self)
             co_return;
-        self->showDns(dnsRow(report));
+        const QVariantMap preview = self->m_dnsPreview;
+        self->showDns(preview.isEmpty() ? dnsRow(report)
+                                        : dnsRow({preview.value(QStringLiteral("address")).toString(),
+                                                  preview.value(QStringLiteral("inside")).toBool()}));
         --self->m_pending;
         emit self->pendingChanged();
     }(this);

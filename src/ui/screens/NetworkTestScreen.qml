@@ -10,12 +10,15 @@ Rectangle {
 
     property string route: ""
     readonly property alias report: report
+    // Screenshots: the DNS row to show instead of the system's, {address, inside}.
+    property var previewDns: ({})
 
     color: AppTheme.background
     Component.onCompleted: report.refresh()
 
     NetworkReport {
         id: report
+        dnsPreview: screen.previewDns
     }
 
     TitleBar {
