@@ -1,8 +1,11 @@
 // Time from `connect` to "connected" and from `disconnect` to "disconnected" against the local
 // OpenVPN test server, beside the floor measured in the same run: plain OpenVPN through sudo to
 // "Initialization Sequence Completed", and a management client that attaches the moment the port
-// listens, once through the root launcher and once starting the real OpenVPN directly, in turns. Run it in
-// the test network: tests/e2e/testnet.sh run -- build/bench/bench_openvpn_connect
+// listens, once through the root launcher and once starting the real OpenVPN directly, in turns. With
+// the test network's DNS resolvers, a third turn launches against a server that pushes a DNS server,
+// with the kill switch on: the cost of the DNS helper and the firewall table. Run it in the test
+// network: CORVA_DNS_RESPONDER=build/tests/e2e/dns_responder tests/e2e/testnet.sh run --
+// build/bench/bench_openvpn_connect
 #include "bench_figure.h"
 
 #include "helpers/config.h"
@@ -85,6 +88,7 @@ QCoro::Task<std::optional<double>> waitForStage(const StageTimes& times, const Q
 struct Figures {
     QList<double> connect, disconnect, plainStart, attachConnect, attachStop, sudoCheck;
     QList<double> directConnect, directStop;
+    QList<double> guardedConnect, guardedStop; // pushed DNS server and kill switch
 };
 
 // The `sudo -n <copy> --version` check that every connect runs before launching.
@@ -169,7 +173,7 @@ QCoro::Task<> measurePlain(const QString& executable, const QString& directory, 
 // The backend's own launch, with a management client that attaches as soon as the port listens.
 // Adds the time to "CONNECTED" and from SIGTERM to the port closing.
 QCoro::Task<> attachOnce(QString executable, QString config, QString log, QString user, QString password,
-                         QList<double>* connectTimes, QList<double>* stopTimes) {
+                         QList<double>* connectTimes, QList<double>* stopTimes, bool killSwitch = false) {
     const auto quote = [](QString text) {
         text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
             .replace(QLatin1Char('"'), QLatin1String("\\\""));
@@ -181,7 +185,7 @@ QCoro::Task<> attachOnce(QString executable, QString config, QString log, QStrin
     QElapsedTimer clock;
     clock.start();
     openvpn.start(QStringLiteral("sudo"), QStringList{QStringLiteral("-n"), executable} +
-                                              MacVpnBackend::openvpnArguments(config, log));
+                                              MacVpnBackend::openvpnArguments(config, log, killSwitch));
     std::unique_ptr<QTcpSocket> socket;
     while (!socket && clock.elapsed() < 10000) {
         socket = co_await OpenvpnManagementPort::open(1s);
@@ -217,9 +221,11 @@ QCoro::Task<> attachOnce(QString executable, QString config, QString log, QStrin
 
 // The launcher (which checks the caller's files, filters the profile again and replaces itself
 // with the real OpenVPN) against the real OpenVPN started directly, alternating run by run.
+// A third turn, when `guardedDirectory` is set: a server that pushes a DNS server, with the kill
+// switch on (the next turn without it removes the table again).
 QCoro::Task<> measureAttach(const QString& installDir, const QString& profileDirectory,
-                            const QString& profile, const QString& user, const QString& password,
-                            Figures& figures) {
+                            const QString& profile, const QString& guardedDirectory, const QString& user,
+                            const QString& password, Figures& figures) {
     const QString config = profileDirectory + QStringLiteral("/config.ovpn");
     const QString log = profileDirectory + QStringLiteral("/openvpn.log");
     writeText(config, profile);
@@ -228,6 +234,17 @@ QCoro::Task<> measureAttach(const QString& installDir, const QString& profileDir
                             &figures.attachConnect, &figures.attachStop);
         co_await attachOnce(installDir + QStringLiteral("/openvpn.real"), config, log, user, password,
                             &figures.directConnect, &figures.directStop);
+        if (!guardedDirectory.isEmpty())
+            co_await attachOnce(installDir + QStringLiteral("/openvpn"),
+                                guardedDirectory + QStringLiteral("/config.ovpn"),
+                                guardedDirectory + QStringLiteral("/openvpn.log"), user, password,
+                                &figures.guardedConnect, &figures.guardedStop, true);
+    }
+    if (!guardedDirectory.isEmpty()) {
+        QProcess off;
+        off.start(QStringLiteral("sudo"), {QStringLiteral("-n"), installDir + QStringLiteral("/openvpn"),
+                                           QStringLiteral("--kill-switch-off")});
+        co_await qCoro(off).waitForFinished(10s);
     }
 }
 
@@ -266,7 +283,16 @@ QCoro::Task<> run() {
     const QString profileDirectory = root.filePath(QStringLiteral("tmp/corvavpn_Bench1"));
     QDir().mkpath(profileDirectory);
     QFile::setPermissions(profileDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    co_await measureAttach(installDir, profileDirectory, profile, user, password, figures);
+    QString guardedDirectory;
+    if (const QString dnsProfile = readText(qEnvironmentVariable("CORVA_TESTNET_PROFILE_DNS"));
+        !dnsProfile.isEmpty()) {
+        guardedDirectory = root.filePath(QStringLiteral("tmp/corvavpn_Bench2"));
+        QDir().mkpath(guardedDirectory);
+        QFile::setPermissions(guardedDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeText(guardedDirectory + QStringLiteral("/config.ovpn"),
+                  MacVpnBackend::profileWithAdditions(filterOpenvpnProfile(dnsProfile).profile, user));
+    }
+    co_await measureAttach(installDir, profileDirectory, profile, guardedDirectory, user, password, figures);
     co_await measureSudoCheck(figures);
 
     const double connect = median(figures.connect), disconnect = median(figures.disconnect);
@@ -283,6 +309,12 @@ QCoro::Task<> run() {
                 median(figures.directConnect), qint64(figures.directConnect.size()));
     std::printf("  launcher's cost (attach floor minus direct)           %8.1f\n",
                 attach - median(figures.directConnect));
+    const double guarded = median(figures.guardedConnect);
+    if (!figures.guardedConnect.isEmpty()) {
+        std::printf("  the same, pushed DNS server and kill switch on          %8.1f  (runs: %lld)\n",
+                    guarded, qint64(figures.guardedConnect.size()));
+        std::printf("  DNS helper and kill switch's cost (minus attach floor)  %8.1f\n", guarded - attach);
+    }
     std::printf("  ratio connect / attach floor       %8.2f\n", attach > 0 ? connect / attach : 0.0);
     std::printf("  of which the sudo check per connect  %8.1f  (runs: %lld)\n", median(figures.sudoCheck),
                 qint64(figures.sudoCheck.size()));
@@ -297,6 +329,8 @@ QCoro::Task<> run() {
     printFigure("OpenVPN connect to \"connected\", median", connect, "ms");
     printFigure("OpenVPN connect, ratio to attach floor", attach > 0 ? connect / attach : 0.0, "x");
     printFigure("OpenVPN disconnect to \"disconnected\", median", disconnect, "ms");
+    if (!figures.guardedConnect.isEmpty())
+        printFigure("DNS helper and kill switch added to connect, median", guarded - attach, "ms");
 }
 
 } // namespace
