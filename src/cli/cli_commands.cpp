@@ -274,8 +274,7 @@ QCoro::Task<int> CliCommands::disconnect() {
     const bool stopped = co_await waitForStage(&m_home, VpnStage::disconnected, 10s);
     // A tunnel that dropped by itself may have left the kill switch's table: the user's
     // disconnect ends it.
-    if (stopped)
-        co_await KillSwitch::removeTable();
+    co_await KillSwitch::removeTable();
     m_out.print(stopped ? QStringLiteral("Disconnected") : QStringLiteral("No answer from the tunnel"),
                 Json{{"disconnected", stopped}});
     co_return stopped ? ExitOk : ExitFailed;

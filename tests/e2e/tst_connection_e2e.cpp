@@ -272,6 +272,53 @@ private slots:
         QCOMPARE(cli({"mode", "sideways"}).exitCode, 2);
         QCOMPARE(cli({"status", "--json"}).exitCode, 0);
     }
+
+    static bool killSwitchTableThere() {
+        return QProcess::execute(QStringLiteral("nft"),
+                                 {QStringLiteral("list"), QStringLiteral("table"), QStringLiteral("inet"),
+                                  QStringLiteral("corvavpn")}) == 0;
+    }
+
+    // The stored kill switch through the command line: its table while connected, gone after the
+    // connect's own disconnect; a table left without a tunnel shows in `status` and goes with
+    // `disconnect`.
+    void commandLineKillSwitch() {
+        QCOMPARE(cli({"select", "901"}).exitCode, 0);
+        QCOMPARE(cli({"kill-switch", "sideways"}).exitCode, 2);
+        QCOMPARE(cli({"--kill-switch", "maybe", "status"}).exitCode, 2);
+        const CliRun on = cli({"--kill-switch", "on", "status", "--json"});
+        QCOMPARE(on.exitCode, 0);
+        QVERIFY2(on.out.contains("\"kill_switch\":true,\"kill_switch_leftover\":false"), qPrintable(on.out));
+
+        QProcess watcher;
+        watcher.start(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"), QStringLiteral("for i in $(seq 600); do nft list table inet corvavpn "
+                                                  ">/dev/null 2>&1 && exit 0; sleep 0.05; done; exit 1")});
+        const CliRun connected = cli({"connect", "--seconds", "4", "--json"});
+        QVERIFY2(connected.exitCode == 0, qPrintable(connected.out + connected.err));
+        QVERIFY(watcher.waitForFinished(5000));
+        QCOMPARE(watcher.exitCode(), 0);
+        QVERIFY(!killSwitchTableThere());
+
+        // As a program that ended without a disconnect leaves it.
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("nft"), {QStringLiteral("add"), QStringLiteral("table"),
+                                                      QStringLiteral("inet"), QStringLiteral("corvavpn")}),
+            0);
+        const CliRun leftover = cli({"status"});
+        QVERIFY2(
+            leftover.out.contains("Kill switch: on\nThe kill switch's firewall rules from an earlier run"),
+            qPrintable(leftover.out));
+        QVERIFY(cli({"status", "--json"}).out.contains("\"kill_switch_leftover\":true"));
+        QCOMPARE(cli({"disconnect"}).exitCode, 0);
+        QVERIFY(!killSwitchTableThere());
+
+        const CliRun off = cli({"kill-switch", "off"});
+        QCOMPARE(off.exitCode, 0);
+        QCOMPARE(off.out.trimmed(), QStringLiteral("Kill switch: off"));
+        QVERIFY(cli({"status", "--json"}).out.contains("\"kill_switch\":false"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConnectionE2e)
