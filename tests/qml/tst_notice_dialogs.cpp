@@ -2,6 +2,7 @@
 // offscreen window, with a real store and the stand-in of the web service.
 #include "apps_list.h"
 #include "controllers/main_controller.h"
+#include "desktop_settings.h"
 #include "gallery.h"
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
@@ -405,6 +406,25 @@ private slots:
         QCOMPARE(find("noticeTitle")->property("text").toString(), QString("Hello"));
         click(find("gotItButton"));
         QTRY_VERIFY(!hostDialog());
+    }
+
+    // A kill switch table left by an earlier run: the start-up host asks whether to remove it.
+    void killSwitchLeftoverIsOffered() {
+        QVERIFY(show(R"(Item { StartupDialogHost { objectName: "dialogHost"; anchors.fill: parent } })"));
+        auto* settings =
+            m_engine->singletonInstance<DesktopSettings*>(qmlTypeId("Corva", 1, 0, "DesktopSettings"));
+        QVERIFY(settings);
+        emit settings->killSwitchLeftoverFound();
+        QQuickItem* message = waitFor("dialogMessage");
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(), AppTranslations::text("kill_switch_leftover"));
+        QCOMPARE(find("dialogTitle")->property("text").toString(), QString("Kill switch"));
+        QCOMPARE(find("yesButton")->property("text").toString(), QString("Remove"));
+        QQuickItem* keep = find("noButton");
+        // Centred once its text has been laid out.
+        QTRY_VERIFY(keep->mapToScene(QPointF(0, keep->height())).y() < 780);
+        click(keep);
+        QTRY_VERIFY(!message->isVisible());
     }
 
     // A failed picture is not kept: the next build of it downloads again.
