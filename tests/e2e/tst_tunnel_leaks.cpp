@@ -207,10 +207,14 @@ private slots:
         QFETCH(QString, logLine);
         QFETCH(bool, killed);
         auto backend = newBackend();
+        const qsizetype diagStart = readText(VpnDiagLog::path()).size();
         connectAndWait(*backend, profileVariable.constData());
 
         const QByteArray during = readBytes(kResolvConf);
         QVERIFY2(openvpnLog().contains(logLine), qPrintable(openvpnLog()));
+        // The support report's log has it too.
+        const QString diag = readText(VpnDiagLog::path()).mid(diagStart);
+        QVERIFY2(diag.contains(QStringLiteral("[tunnel] DNS: ")) && diag.contains(logLine), qPrintable(diag));
         const QString name = freshName();
         const Run answer = lookUp(name);
         const QString localLog = readText(testnet("CORVA_TESTNET_DNS_LOCAL_LOG"));

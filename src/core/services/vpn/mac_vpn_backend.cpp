@@ -156,6 +156,8 @@ QCoro::Task<> MacVpnBackend::connect(QString config, VpnConnectOptions options) 
     }
     OpenvpnProfileDirs::removeEarlier(*directory);
     killSwitchActive = killSwitch;
+    openvpnLogPath = *directory + QStringLiteral("/openvpn.log");
+    openvpnLogSeen = 0;
     if (killSwitch)
         co_await _writeDiag(QStringLiteral("connect"), QStringLiteral("kill switch on"));
     if (!_launchSudo(*executable, arguments)) {
@@ -322,6 +324,22 @@ QCoro::Task<> MacVpnBackend::_sigtermFresh() {
     OpenvpnManagementPort::sendSigterm(*socket);
     co_await QCoro::sleepFor(200ms);
     socket->close();
+}
+
+void MacVpnBackend::_copyLauncherLines() {
+    QFile log(openvpnLogPath);
+    if (openvpnLogPath.isEmpty() || !log.open(QIODevice::ReadOnly) || !log.seek(openvpnLogSeen))
+        return;
+    // A small file in the profile directory; at most the last 64 KiB are looked at.
+    if (log.size() - openvpnLogSeen > (1 << 16))
+        log.seek(log.size() - (1 << 16));
+    const QByteArray added = log.readAll();
+    const qsizetype complete = added.lastIndexOf('\n') + 1;
+    openvpnLogSeen = log.pos() - (added.size() - complete);
+    for (const QByteArray& line : added.left(complete).split('\n')) {
+        if (line.startsWith("corvavpn: "))
+            VpnDiagLog::append(QStringLiteral("tunnel"), QString::fromUtf8(line.mid(10)));
+    }
 }
 
 QCoro::Task<> MacVpnBackend::_writeDiag(QString tag, QString message) {

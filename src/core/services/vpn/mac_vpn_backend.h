@@ -73,6 +73,9 @@ private:
     static void _release(QTcpSocket* connection);
     // Ends this process's own management connection, telling its OpenVPN to stop first.
     static void _dropPersistentConnection();
+    // Copies the launcher's and the DNS helper's new lines ("corvavpn: ...") from OpenVPN's log
+    // into the diagnostic log.
+    static void _copyLauncherLines();
 
     // Lives as long as this backend: the context of its socket subscriptions, and what its
     // coroutines check after each suspension.
@@ -96,4 +99,7 @@ private:
     // The running OpenVPN was started with the kill switch: its table stays when the tunnel drops
     // by itself, and a stop removes it.
     static inline bool killSwitchActive = false;
+    // The running OpenVPN's log, and how much of it has been looked through.
+    static inline QString openvpnLogPath;
+    static inline qint64 openvpnLogSeen = 0;
 };

@@ -196,6 +196,7 @@ void MacVpnBackend::_handleState(const QString& text) {
         _emitStage(VpnStage::assignIp);
     } else if (state == QLatin1String("CONNECTED")) {
         connectedSince = QDateTime::currentDateTime();
+        _copyLauncherLines();
         if (!reachedConnected) {
             reachedConnected = true;
             m_connectLimit.stop();
