@@ -91,7 +91,19 @@ int applyTunnelDns(const std::string& device, const std::vector<std::string>& en
 }
 
 ResolverSnapshot takeResolverSnapshot() {
-    return {readSmallFile(kResolvConf)};
+    // A tunnel that is being stopped (a stale one the client ended just before) puts its file
+    // back in a moment; its servers are never what comes back.
+    std::optional<std::string> content = readSmallFile(kResolvConf);
+    for (int wait = 0; wait < 40 && content && isTunnelResolvConf(*content); ++wait) {
+        ::usleep(50 * 1000);
+        content = readSmallFile(kResolvConf);
+    }
+    if (content && isTunnelResolvConf(*content)) {
+        launcherSay(std::string("DNS: ") + kResolvConf +
+                    " still holds an earlier tunnel's servers; it is not put back");
+        return {};
+    }
+    return {content};
 }
 
 void restoreResolver(const ResolverSnapshot& snapshot) {

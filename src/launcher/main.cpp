@@ -382,9 +382,12 @@ int main(int argc, char** argv, char** environment) {
     ::close(null);
     ::close(files.log);
 
-    // Before OpenVPN sends anything: without the switch, a table an earlier tunnel left goes.
-    if (killSwitch ? !killSwitchOn(filtered.profile) : !killSwitchOff())
+    // Before OpenVPN sends anything. Without the switch, a table an earlier tunnel left goes; a
+    // system without a usable firewall only gets a line in the log then.
+    if (killSwitch && !killSwitchOn(filtered.profile))
         refuse("the kill switch's firewall table could not be set up");
+    if (!killSwitch && !killSwitchOff())
+        launcherSay("kill switch: an earlier table could not be removed");
 
     // After the profile, so that no profile line can change them; the profile's own script
     // directives never pass the filter, so the helper beside the launcher is the only script.
