@@ -91,6 +91,54 @@ std::vector<KillSwitchEndpoint> killSwitchEndpointsOf(std::string_view profile) 
     return endpoints;
 }
 
+std::string profileWithRemoteAddresses(std::string_view profile, const KillSwitchNames& names) {
+    const auto plainWord = [](const std::string& word) {
+        return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        });
+    };
+    std::string result;
+    std::string inlineTag;
+    std::string_view rest = profile;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view raw = rest.substr(0, std::min(end + 1, rest.size()));
+        rest.remove_prefix(raw.size());
+        std::string_view line = raw.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const OpenvpnLineWords split = splitOpenvpnLineBytes(line);
+        std::string tag;
+        if (split.readable && openvpnBlockTag(split.words, &tag) && tag != "connection" &&
+            tag != "/connection") {
+            if (inlineTag.empty() && tag.front() != '/')
+                inlineTag = tag;
+            else if (tag == "/" + inlineTag)
+                inlineTag.clear();
+        }
+        const std::vector<std::string>& w = split.words;
+        const auto found = split.readable && inlineTag.empty() && w.size() >= 2 && w.size() <= 4 &&
+                                   openvpnOptionName(w[0]) == "remote"
+                               ? names.find(w[1])
+                               : names.end();
+        const bool rewritable = found != names.end() && !found->second.empty() &&
+                                (w.size() < 3 || plainWord(w[2])) && (w.size() < 4 || plainWord(w[3]));
+        if (!rewritable) {
+            result.append(raw);
+            continue;
+        }
+        for (const std::string& address : found->second) {
+            if (!isIpAddress(address))
+                continue;
+            result += "remote " + address;
+            for (std::size_t i = 2; i < w.size(); ++i)
+                result += " " + w[i];
+            result += "\n";
+        }
+    }
+    return result;
+}
+
 std::string killSwitchRuleset(const std::vector<KillSwitchAddress>& allowed) {
     const std::string table = std::string(kKillSwitchFamily) + " " + kKillSwitchTable;
     std::string text;

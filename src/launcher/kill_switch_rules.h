@@ -4,6 +4,7 @@
 // traffic out only through the tunnel, to those servers and on loopback. Plain C++: the launcher
 // builds the table, the client's tests check it.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,14 @@ struct KillSwitchEndpoint {
 // The servers a (filtered) profile connects to: every "remote", with the profile's "proto" and
 // "port"/"rport" as defaults, or its HTTP/SOCKS proxy when it has one.
 std::vector<KillSwitchEndpoint> killSwitchEndpointsOf(std::string_view profile);
+
+// The addresses a server name resolved to, by name.
+using KillSwitchNames = std::map<std::string, std::vector<std::string>>;
+
+// The profile with each "remote" line that names a host in `names` replaced by one line per
+// address, so that OpenVPN connects to exactly what the table lets through and needs no name
+// lookup behind the switch. Every other line stays as it is.
+std::string profileWithRemoteAddresses(std::string_view profile, const KillSwitchNames& names);
 
 struct KillSwitchAddress {
     std::string address; // an IPv4 or IPv6 address

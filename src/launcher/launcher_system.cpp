@@ -1,5 +1,9 @@
 #include "launcher_system.h"
 
+#include "tunnel_dns_options.h"
+
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -136,7 +140,8 @@ int runSystemProgram(const std::string& program, const std::vector<std::string>&
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<KillSwitchAddress> killSwitchAddressesOf(const std::vector<KillSwitchEndpoint>& endpoints) {
+std::vector<KillSwitchAddress> killSwitchAddressesOf(const std::vector<KillSwitchEndpoint>& endpoints,
+                                                     KillSwitchNames* names) {
     std::vector<KillSwitchAddress> allowed;
     for (const KillSwitchEndpoint& endpoint : endpoints) {
         addrinfo hints{};
@@ -150,8 +155,14 @@ std::vector<KillSwitchAddress> killSwitchAddressesOf(const std::vector<KillSwitc
         for (addrinfo* at = found; at; at = at->ai_next) {
             char address[NI_MAXHOST] = {};
             if (::getnameinfo(at->ai_addr, at->ai_addrlen, address, sizeof(address), nullptr, 0,
-                              NI_NUMERICHOST) == 0)
-                allowed.push_back({address, endpoint.port, endpoint.protocol});
+                              NI_NUMERICHOST) != 0)
+                continue;
+            allowed.push_back({address, endpoint.port, endpoint.protocol});
+            if (isIpAddress(endpoint.host))
+                continue;
+            std::vector<std::string>& known = (*names)[endpoint.host];
+            if (std::find(known.begin(), known.end(), address) == known.end())
+                known.push_back(address);
         }
         ::freeaddrinfo(found);
     }

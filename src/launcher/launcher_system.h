@@ -19,9 +19,10 @@ void launcherSay(const std::string& line);
 std::optional<std::string> firstExecutable(std::initializer_list<const char*> paths);
 // A regular file of at most 64 KiB.
 std::optional<std::string> readSmallFile(const char* path);
-// The addresses the kill switch lets through for `endpoints`; names are resolved here, and one
-// that does not resolve is left out with a diagnostic line.
-std::vector<KillSwitchAddress> killSwitchAddressesOf(const std::vector<KillSwitchEndpoint>& endpoints);
+// The addresses the kill switch lets through for `endpoints`; names are resolved here (into
+// `names`), and one that does not resolve is left out with a diagnostic line.
+std::vector<KillSwitchAddress> killSwitchAddressesOf(const std::vector<KillSwitchEndpoint>& endpoints,
+                                                     KillSwitchNames* names);
 
 // Runs `program` (an absolute path) with `arguments`, `input` on its standard input and a fixed
 // environment; its exit code, or -1 when it could not run or was ended by a signal. With `output`,
@@ -43,7 +44,8 @@ ResolverSnapshot takeResolverSnapshot();
 void restoreResolver(const ResolverSnapshot& snapshot);
 
 // The kill switch's table for this profile; false (with a line saying why) when it could not be
-// set up.
-bool killSwitchOn(const std::string& profile);
+// set up. `runProfile` gets the profile OpenVPN is to run: its server names replaced by the
+// addresses let through.
+bool killSwitchOn(const std::string& profile, std::string* runProfile);
 bool killSwitchOff();
 bool killSwitchPresent();

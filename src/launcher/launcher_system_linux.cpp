@@ -117,7 +117,7 @@ void restoreResolver(const ResolverSnapshot& snapshot) {
         launcherSay(std::string("DNS: cannot put back ") + kResolvConf + ": " + std::strerror(errno));
 }
 
-bool killSwitchOn(const std::string& profile) {
+bool killSwitchOn(const std::string& profile, std::string* runProfile) {
     const std::optional<std::string> nft = nftPath();
     if (!nft) {
         launcherSay("kill switch: nft is not installed");
@@ -130,7 +130,8 @@ bool killSwitchOn(const std::string& profile) {
     // A table left by an earlier tunnel would keep the server's name from resolving.
     if (anyName)
         killSwitchOff();
-    const std::vector<KillSwitchAddress> allowed = killSwitchAddressesOf(endpoints);
+    KillSwitchNames names;
+    const std::vector<KillSwitchAddress> allowed = killSwitchAddressesOf(endpoints, &names);
     if (allowed.empty()) {
         launcherSay("kill switch: the profile names no server that can be let through");
         return false;
@@ -139,6 +140,7 @@ bool killSwitchOn(const std::string& profile) {
         launcherSay("kill switch: nft refused the table");
         return false;
     }
+    *runProfile = profileWithRemoteAddresses(profile, names);
     launcherSay("kill switch: on; traffic leaves only through the tunnel");
     return true;
 }

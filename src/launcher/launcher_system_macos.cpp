@@ -62,8 +62,10 @@ void restoreResolver(const ResolverSnapshot&) {
         launcherSay("DNS: the tunnel's entry is removed");
 }
 
-bool killSwitchOn(const std::string& profile) {
-    const std::vector<KillSwitchAddress> allowed = killSwitchAddressesOf(killSwitchEndpointsOf(profile));
+bool killSwitchOn(const std::string& profile, std::string* runProfile) {
+    KillSwitchNames names;
+    const std::vector<KillSwitchAddress> allowed =
+        killSwitchAddressesOf(killSwitchEndpointsOf(profile), &names);
     if (allowed.empty()) {
         launcherSay("kill switch: the profile names no server that can be let through");
         return false;
@@ -75,6 +77,7 @@ bool killSwitchOn(const std::string& profile) {
     // pf may be off; enabling it when it is on already changes nothing.
     std::string ignored;
     runSystemProgram(kPfctl, {"-e"}, {}, &ignored);
+    *runProfile = profileWithRemoteAddresses(profile, names);
     launcherSay("kill switch: on; traffic leaves only through the tunnel");
     return true;
 }

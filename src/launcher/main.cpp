@@ -372,7 +372,6 @@ int main(int argc, char** argv, char** environment) {
     const bool withDnsHelper = ::access(dnsHelper.c_str(), F_OK) == 0;
     if (withDnsHelper)
         requireRootOwned(dnsHelper, false);
-    const int profile = rootProfileDescriptor(filtered.profile);
 
     // OpenVPN logs to its standard output when it has no --log: the caller's file.
     const int null = ::open("/dev/null", O_RDONLY);
@@ -384,10 +383,12 @@ int main(int argc, char** argv, char** environment) {
 
     // Before OpenVPN sends anything. Without the switch, a table an earlier tunnel left goes; a
     // system without a usable firewall only gets a line in the log then.
-    if (killSwitch && !killSwitchOn(filtered.profile))
+    std::string runProfile = filtered.profile;
+    if (killSwitch && !killSwitchOn(filtered.profile, &runProfile))
         refuse("the kill switch's firewall table could not be set up");
     if (!killSwitch && !killSwitchOff())
         launcherSay("kill switch: an earlier table could not be removed");
+    const int profile = rootProfileDescriptor(runProfile);
 
     // After the profile, so that no profile line can change them; the profile's own script
     // directives never pass the filter, so the helper beside the launcher is the only script.

@@ -248,15 +248,26 @@ private slots:
     // user's disconnect (or turning the switch off) lets traffic out again.
     void killSwitchHoldsUntilTheUserActs_data() {
         QTest::addColumn<bool>("byDisconnect"); // else by turning the switch off
-        QTest::newRow("user disconnects") << true;
-        QTest::newRow("user turns the switch off") << false;
+        QTest::addColumn<bool>("namedServer");  // the profile names the server (the local resolver knows it)
+        QTest::newRow("user disconnects") << true << false;
+        QTest::newRow("user turns the switch off") << false << false;
+        QTest::newRow("server by name, user disconnects") << true << true;
     }
     void killSwitchHoldsUntilTheUserActs() {
         QFETCH(bool, byDisconnect);
+        QFETCH(bool, namedServer);
         QCOMPARE(probeOutside(), 0);
         QVERIFY(QCoro::waitFor(KillSwitch::setEnabled(true)));
         auto backend = newBackend();
-        connectAndWait(*backend, "CORVA_TESTNET_PROFILE_UDP");
+        QString udp = profile("CORVA_TESTNET_PROFILE_UDP");
+        if (namedServer)
+            udp.replace(QStringLiteral("remote ") + testnet("CORVA_TESTNET_SERVER") + QLatin1Char(' '),
+                        QStringLiteral("remote vpn.corva.test "));
+        QVERIFY(!namedServer || udp.contains(QLatin1String("remote vpn.corva.test 1194")));
+        backend->connect(udp, login());
+        // By name, only when OpenVPN connects to the address the table lets through, without a
+        // lookup of its own behind the switch.
+        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
         QVERIFY(killSwitchTableThere());
         QCOMPARE(QCoro::waitFor(KillSwitch::tablePresent()), std::optional<bool>(true));
         QCOMPARE(runCommand(QStringLiteral("ping"),

@@ -147,6 +147,38 @@ private slots:
         QCOMPARE(found, endpoints);
     }
 
+    void remoteNamesBecomeAddresses_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("name with port and protocol")
+            << "client\nremote vpn.example 1194 udp\nverb 3\n"
+            << "client\nremote 198.18.0.1 1194 udp\nremote 2001:db8::1 1194 udp\nverb 3\n";
+        QTest::newRow("bare name, CRLF") << "remote vpn.example\r\nnobind\r\n"
+                                         << "remote 198.18.0.1\nremote 2001:db8::1\nnobind\r\n";
+        QTest::newRow("address and unknown name stay")
+            << "remote 198.18.0.9 1194\nremote other.example 1194\n"
+            << "remote 198.18.0.9 1194\nremote other.example 1194\n";
+        QTest::newRow("inside a connection block")
+            << "<connection>\nremote vpn.example 443 tcp\n</connection>\n"
+            << "<connection>\nremote 198.18.0.1 443 tcp\nremote 2001:db8::1 443 tcp\n</connection>\n";
+        QTest::newRow("inline block content stays") << "<ca>\nremote vpn.example 1194\n</ca>\n"
+                                                    << "<ca>\nremote vpn.example 1194\n</ca>\n";
+        QTest::newRow("quotes and comments as OpenVPN reads them")
+            << "remote vpn.example \"1194\" udp # note\n"
+            << "remote 198.18.0.1 1194 udp\nremote 2001:db8::1 1194 udp\n";
+        QTest::newRow("a word that would not read back the same stays")
+            << "remote vpn.example 1194 \"ud p\"\n"
+            << "remote vpn.example 1194 \"ud p\"\n";
+        QTest::newRow("no line end at the end") << "remote vpn.example 1194"
+                                                << "remote 198.18.0.1 1194\nremote 2001:db8::1 1194\n";
+    }
+    void remoteNamesBecomeAddresses() {
+        QFETCH(QString, profile);
+        QFETCH(QString, expected);
+        const KillSwitchNames names = {{"vpn.example", {"198.18.0.1", "2001:db8::1"}}, {"other.example", {}}};
+        QCOMPARE(QString::fromStdString(profileWithRemoteAddresses(profile.toStdString(), names)), expected);
+    }
+
     void killSwitchTable() {
         const QString rules =
             QString::fromStdString(killSwitchRuleset({{"198.18.0.1", "1194", "udp"},
