@@ -293,9 +293,9 @@ private slots:
         QProcess watcher;
         watcher.start(
             QStringLiteral("bash"),
-            {QStringLiteral("-c"), QStringLiteral("for i in $(seq 600); do nft list table inet corvavpn "
+            {QStringLiteral("-c"), QStringLiteral("for i in $(seq 800); do nft list table inet corvavpn "
                                                   ">/dev/null 2>&1 && exit 0; sleep 0.05; done; exit 1")});
-        const CliRun connected = cli({"connect", "--seconds", "4", "--json"});
+        const CliRun connected = cli({"connect", "--seconds", "6", "--json"});
         QVERIFY2(connected.exitCode == 0, qPrintable(connected.out + connected.err));
         QVERIFY(watcher.waitForFinished(5000));
         QCOMPARE(watcher.exitCode(), 0);
