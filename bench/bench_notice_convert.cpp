@@ -1,4 +1,6 @@
 // Converting a notice body of about 50 KB (paragraphs, styles, lists, links) into styled blocks.
+#include "bench_figure.h"
+
 #include "helpers/html_to_spans.h"
 
 #include <QElapsedTimer>
@@ -33,5 +35,7 @@ int main() {
     std::sort(times.begin(), times.end());
     std::printf("notice body %lld bytes, %d blocks: median %.2f ms, worst %.2f ms (50 runs)\n",
                 static_cast<long long>(body.toUtf8().size()), blocks, times[times.size() / 2], times.back());
+    printFigure("50 KB notice body: median conversion", times[times.size() / 2], "ms");
+    printFigure("50 KB notice body: worst conversion", times.back(), "ms");
     return 0;
 }

@@ -203,7 +203,7 @@ int main(int argc, char* argv[]) {
         if (screenshot) {
             // A screenshot's screen is there from the first frame on.
             QMetaObject::invokeMethod(window, "showStartScreen");
-            Screenshot::captureWhenReady(window, screenshot->file);
+            Screenshot::captureWhenReady(window, screenshot->file, screenshot->waitFor);
         } else if (parser.isSet(kReportStartup)) {
             StartupReport::watch(window, sinceStart);
         }

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
@@ -26,6 +27,12 @@ const QHash<QString, Screenshot::Scene>& scenes() {
         {QStringLiteral("main"), {QStringLiteral("MainScreen"), {}}},
         {QStringLiteral("locations"), {QStringLiteral("LocationScreen"), {{"page", 0}}}},
         {QStringLiteral("apps"), {QStringLiteral("AppsScreen"), {}}},
+        // The service's first notice, or its update offer, over the main screen (--host-url: the
+        // stand-in); a notice's video is captured playing.
+        {QStringLiteral("notice"), {QStringLiteral("MainScreen"), {}}},
+        {QStringLiteral("update"), {QStringLiteral("MainScreen"), {}}},
+        // The screenshots of the first app that has some, in the gallery at the second one.
+        {QStringLiteral("gallery"), {QStringLiteral("../Preview/GalleryPreviewScreen"), {{"index", 1}}}},
         {QStringLiteral("locations-china"), {QStringLiteral("LocationScreen"), {{"page", 1}}}},
         {QStringLiteral("locations-psiphon"), {QStringLiteral("LocationScreen"), {{"chinaMode", true}}}},
         {QStringLiteral("home-disconnected"),
@@ -58,6 +65,16 @@ const QHash<QString, Screenshot::Scene>& scenes() {
     return table;
 }
 
+// What a scene's capture waits for besides the first frame: a dialog or page it opens by itself.
+QString waitForOf(const QString& sceneName) {
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("notice"), QStringLiteral("popupDialog")},
+        {QStringLiteral("update"), QStringLiteral("updateDialog")},
+        {QStringLiteral("gallery"), QStringLiteral("galleryPicture")},
+    };
+    return table.value(sceneName);
+}
+
 QStringList sceneNames() {
     QStringList names = scenes().keys();
     names.sort();
@@ -72,6 +89,35 @@ QStringList sceneNames() {
 // How long the screen may settle after its first frame (animations, images, fonts).
 constexpr int kSettleMs = 700;
 constexpr int kFirstFrameTimeoutMs = 15000;
+constexpr int kWaitForPollMs = 100;
+
+// Searches the window's objects, then its visual tree: a popup's content lies in the overlay,
+// outside the object tree of the item that made it.
+QObject* findNamed(QQuickWindow* window, const QString& name) {
+    if (QObject* found = window->findChild<QObject*>(name))
+        return found;
+    QList<QQuickItem*> pending{window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeLast();
+        if (item->objectName() == name)
+            return item;
+        if (QObject* found = item->findChild<QObject*>(name))
+            return found;
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+// The awaited object is there; a notice dialog with a video once the video plays (or failed).
+bool isThere(QQuickWindow* window, const QString& name) {
+    QObject* found = findNamed(window, name);
+    if (!found)
+        return false;
+    if (!found->property("hasVideo").toBool())
+        return true;
+    QObject* video = findNamed(window, QStringLiteral("popupVideo"));
+    return video && (video->property("playing").toBool() || video->property("failed").toBool());
+}
 
 } // namespace
 
@@ -113,6 +159,7 @@ std::optional<Screenshot::Options> Screenshot::fromCommandLine(const QCommandLin
     if (scene == scenes().constEnd())
         fail(QStringLiteral("--screen must be one of: %1").arg(sceneNames().join(QStringLiteral(", "))));
     options.scene = *scene;
+    options.waitFor = waitForOf(options.sceneName);
     options.dark = parser.isSet(QStringLiteral("dark"));
     if (parser.isSet(QStringLiteral("lang"))) {
         options.language = parser.value(QStringLiteral("lang"));
@@ -136,7 +183,7 @@ std::optional<Screenshot::Options> Screenshot::fromCommandLine(const QCommandLin
     return options;
 }
 
-void Screenshot::captureWhenReady(QQuickWindow* window, const QString& file) {
+void Screenshot::captureWhenReady(QQuickWindow* window, const QString& file, const QString& waitFor) {
     auto* settle = new QTimer(window);
     settle->setSingleShot(true);
     settle->setInterval(kSettleMs);
@@ -149,14 +196,27 @@ void Screenshot::captureWhenReady(QQuickWindow* window, const QString& file) {
         }
         QCoreApplication::exit(0);
     });
-    auto frames = std::make_shared<QMetaObject::Connection>();
-    *frames = QObject::connect(window, &QQuickWindow::frameSwapped, settle, [settle, frames] {
-        QObject::disconnect(*frames);
+    auto* poll = new QTimer(window);
+    poll->setInterval(kWaitForPollMs);
+    QObject::connect(poll, &QTimer::timeout, window, [window, waitFor, poll, settle] {
+        if (!isThere(window, waitFor))
+            return;
+        poll->stop();
         settle->start();
     });
-    QTimer::singleShot(kFirstFrameTimeoutMs, window, [settle] {
+    auto frames = std::make_shared<QMetaObject::Connection>();
+    *frames = QObject::connect(window, &QQuickWindow::frameSwapped, settle, [settle, poll, waitFor, frames] {
+        QObject::disconnect(*frames);
+        if (waitFor.isEmpty())
+            settle->start();
+        else
+            poll->start();
+    });
+    QTimer::singleShot(kFirstFrameTimeoutMs, window, [settle, waitFor] {
         if (!settle->isActive()) {
-            std::fprintf(stderr, "The window drew nothing in time\n");
+            std::fprintf(stderr, "%s\n",
+                         waitFor.isEmpty() ? "The window drew nothing in time"
+                                           : qPrintable(QStringLiteral("No %1 came in time").arg(waitFor)));
             QCoreApplication::exit(3);
         }
     });

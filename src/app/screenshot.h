@@ -27,17 +27,21 @@ struct Options {
     bool dark = false;
     QString language; // empty: the stored one
     QSize size;       // empty: the window's own
+    // The object (by name) the capture waits for, such as a dialog the screen opens by itself; a
+    // notice dialog with a video until the video plays. Empty: the first frame.
+    QString waitFor;
 };
 
 void addCommandLineOptions(QCommandLineParser& parser);
 // Nothing when no screenshot was asked for; exits with a message when the options are wrong.
 std::optional<Options> fromCommandLine(const QCommandLineParser& parser);
 
-// Waits until the window has drawn and settled, saves it to `file` and quits the application
-// (exit code 0, or 2 when the file cannot be written, 3 when nothing was drawn in time).
 // Writes a sample signed-in user, totals and selected server into the (scratch) store.
 void seedSignedInUser();
 
-void captureWhenReady(QQuickWindow* window, const QString& file);
+// Waits until the window has drawn (and the scene's `waitFor` object is there) and settled, saves
+// it to `file` and quits the application (exit code 0, or 2 when the file cannot be written, 3
+// when nothing was drawn in time).
+void captureWhenReady(QQuickWindow* window, const QString& file, const QString& waitFor = {});
 
 } // namespace Screenshot

@@ -11,6 +11,7 @@
 #include "models/user_model.h"
 #include "models/vpn.h"
 #include "services/http_client.h"
+#include "services/update_service.h"
 #include "standin_fixture.h"
 
 #include <QElapsedTimer>
@@ -141,6 +142,53 @@ private slots:
         HttpRequest lookup;
         lookup.url = QUrl(Config::ipLookupUrl());
         QCOMPARE(IPDetails::fromJson(bodyOf(send(lookup))).query, QStringLiteral("127.0.0.1"));
+    }
+
+    // Each scenario's documents read as the client reads them; its media is served by the stand-in
+    // itself, and a reset brings the default documents back.
+    void scenariosServeTheirMaterial() {
+        QVERIFY(m_standIn.useScenario(QStringLiteral("notices")));
+        QStringList layouts;
+        QStringList media;
+        for (const Json& element : bodyOf(send(get(QStringLiteral("popups"))))) {
+            const PopupNotice notice = PopupNotice::fromJson(element);
+            QVERIFY(notice.video.has_value());
+            layouts << notice.layout;
+            media << *notice.video;
+            QVERIFY(
+                notice.content.contains(m_standIn.baseUrl() + QStringLiteral("/media/notice-banner.png")) ||
+                notice.wrapAround());
+        }
+        QCOMPARE(layouts, (QStringList{"top", "side", "wrap"}));
+        media << m_standIn.baseUrl() + QStringLiteral("/media/notice-banner.png");
+        for (const QString& url : media) {
+            HttpRequest request;
+            request.url = QUrl(url);
+            const HttpResponse file = send(request);
+            QCOMPARE(file.status, 200);
+            // Real files: an MP4 carries its "ftyp" box first, a PNG its signature.
+            QVERIFY2(file.body.mid(4, 4) == "ftyp" || file.body.startsWith("\x89PNG"), qPrintable(url));
+        }
+
+        for (const bool forced : {false, true}) {
+            QVERIFY(m_standIn.useScenario(forced ? QStringLiteral("update-forced")
+                                                 : QStringLiteral("update-optional")));
+            const auto offer =
+                AppUpdate::fromJson(bodyOf(send(get(QStringLiteral("app-version?platform=macos")))));
+            QVERIFY(offer.has_value());
+            QCOMPARE(offer->force, forced);
+            QVERIFY(!offer->notes.isEmpty());
+            QVERIFY(UpdateService::isNewer(offer->version, QStringLiteral(CORVA_APP_VERSION),
+                                           QStringLiteral("1")));
+        }
+
+        QVERIFY(m_standIn.useScenario(QStringLiteral("apps-empty")));
+        QVERIFY(bodyOf(send(get(QStringLiteral("recommend-apps")))) == Json::array());
+        QVERIFY(!m_standIn.useScenario(QStringLiteral("no-such-scenario")));
+        QVERIFY(!m_standIn.useScenario(QStringLiteral("../data")));
+
+        QVERIFY(m_standIn.reset());
+        QVERIFY(!bodyOf(send(get(QStringLiteral("recommend-apps")))).empty());
     }
 
     void malformedRequestsAreRefused_data() {

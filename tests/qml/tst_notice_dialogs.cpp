@@ -1,5 +1,6 @@
 // The notice dialog, the update dialog, the gallery, cached pictures and the apps tab in a real
 // offscreen window, with a real store and the stand-in of the web service.
+#include "app_theme.h"
 #include "apps_list.h"
 #include "controllers/main_controller.h"
 #include "desktop_settings.h"
@@ -45,6 +46,10 @@ PopupNotice notice(const QString& layout, std::optional<QString> video, const QS
     n.layout = layout;
     n.video = std::move(video);
     return n;
+}
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
 }
 
 } // namespace
@@ -116,6 +121,8 @@ private slots:
     }
 
     void cleanup() {
+        if (auto* theme = m_engine->singletonInstance<AppTheme*>(qmlTypeId("Corva", 1, 0, "AppTheme")))
+            theme->setDarkMode(false);
         delete m_root;
         m_window.reset();
         m_root = nullptr;
@@ -284,6 +291,62 @@ private slots:
         click(button);
         QTRY_VERIFY(done);
         QTRY_VERIFY(!hostDialog());
+    }
+
+    // As drawn: links take the palette's accent (never the default link blue) in every layout and
+    // theme, and the wrap-around video box has rounded corners on the card's surface.
+    void drawnLinksAndVideoCorners_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("dark");
+        for (const char* layout : {"top", "side", "wrap"}) {
+            for (const bool dark : {false, true})
+                QTest::addRow("%s, %s", layout, dark ? "dark" : "light") << QString(layout) << dark;
+        }
+    }
+
+    void drawnLinksAndVideoCorners() {
+        QFETCH(QString, layout);
+        QFETCH(bool, dark);
+        auto* theme = m_engine->singletonInstance<AppTheme*>(qmlTypeId("Corva", 1, 0, "AppTheme"));
+        QVERIFY(theme);
+        theme->setDarkMode(dark);
+        QVERIFY(show(R"(Item { StartupDialogHost { objectName: "dialogHost"; anchors.fill: parent } })"));
+        // A refused video address: the box stays black behind the failure text.
+        const PopupNotice n = notice(layout, QStringLiteral("ftp://v.test/a.mp4"), "Title",
+                                     "<p>Words, then <a href=\"https://a.test/x\">a link long enough to "
+                                     "measure its colour</a></p>");
+        auto shown = [&]() -> QCoro::Task<> { co_await StartupDialogs::instance()->noticePresenter()(n); };
+        shown();
+        QVERIFY(waitFor(QStringLiteral("gotItButton")));
+        QTRY_VERIFY(find("videoFailed") && find("videoFailed")->isVisible());
+        QTest::qWait(400); // the dialog's opening settles
+        const QImage image = m_window->grabWindow();
+        QVERIFY(!image.isNull());
+
+        QQuickItem* text = find(layout == "wrap" ? QStringLiteral("wrapText") : QStringLiteral("noticeBody"));
+        QVERIFY(text);
+        const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+        const QColor accent = theme->accent();
+        int accentPixels = 0;
+        int bluePixels = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                accentPixels += colourDistance(c, accent) < 60 ? 1 : 0;
+                bluePixels += c.blue() > 120 && c.blue() > c.red() + 80 ? 1 : 0;
+            }
+        }
+        QVERIFY2(accentPixels > 20, qPrintable(QString::number(accentPixels)));
+        QCOMPARE(bluePixels, 0);
+
+        if (layout == "wrap") {
+            QQuickItem* box = find(QStringLiteral("wrapVideo"));
+            QVERIFY(box);
+            const QColor corner = image.pixelColor(box->mapToScene(QPointF(1, 1)).toPoint());
+            const QColor edge = image.pixelColor(box->mapToScene(QPointF(box->width() / 2, 1)).toPoint());
+            QVERIFY2(colourDistance(corner, theme->secondary()) < 12, qPrintable(corner.name()));
+            QVERIFY2(colourDistance(edge, Qt::black) < 12, qPrintable(edge.name()));
+        }
     }
 
     void wrapTextFlowsAroundTheBoxAndOpensLinks() {

@@ -124,6 +124,10 @@ bool StandIn::setRawData(const QString& name, const QString& text) {
            200;
 }
 
+bool StandIn::useScenario(const QString& name) {
+    return control("POST", "scenario", Json{{"name", name.toStdString()}}).first == 200;
+}
+
 QString StandIn::otp(const QString& email) const {
     const auto [status, reply] = control("GET", "otp?email=" + percentEncoded(email));
     return status == 200 ? QString::fromStdString(reply.value("otp", std::string())) : QString();

@@ -44,6 +44,9 @@ public:
     // "app-version", "ip-lookup") with JSON, or with any text at all.
     bool setData(const QString& name, const Json& content);
     bool setRawData(const QString& name, const QString& text);
+    // Serves the documents of the data directory's scenarios/<name> ("notices",
+    // "update-optional", "update-forced", "apps-empty") until reset().
+    bool useScenario(const QString& name);
     // The one-time code last mailed to `email`; "" when none was.
     QString otp(const QString& email) const;
 

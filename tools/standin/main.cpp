@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -18,15 +19,19 @@ struct Options {
     int port = 8765;
     std::string dataDirectory = CORVA_STANDIN_DEFAULT_DATA;
     bool exitOnStdinClose = false;
+    std::vector<std::string> scenarios;
     // Demo: route every OpenVPN server of the catalogue to one local test server.
     std::string tunnelUdp, tunnelTcp, tunnelCredentials, tunnelServer;
 };
 
 const char* kUsage =
-    "Usage: corva-standin [--host ADDRESS] [--port PORT] [--data DIR] [--exit-on-stdin-close]\n"
+    "Usage: corva-standin [--host ADDRESS] [--port PORT] [--data DIR] [--scenario NAME]...\n"
+    "                     [--exit-on-stdin-close]\n"
     "  --host ADDRESS          address to listen on (default 127.0.0.1)\n"
     "  --port PORT             port to listen on; 0 picks a free one (default 8765)\n"
     "  --data DIR              directory of the service's documents, pages and media\n"
+    "  --scenario NAME         serve the documents of DIR/scenarios/NAME instead of the\n"
+    "                          default ones (repeatable; later ones win)\n"
     "  --exit-on-stdin-close   stop when standard input closes (the parent process ended)\n"
     "  --tunnel-udp FILE --tunnel-tcp FILE --tunnel-credentials FILE --tunnel-server ADDRESS\n"
     "                          demo: every OpenVPN server of the catalogue leads to this one\n"
@@ -48,6 +53,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.port = int(port);
         } else if (arg == "--data" && hasValue) {
             options.dataDirectory = argv[++i];
+        } else if (arg == "--scenario" && hasValue) {
+            options.scenarios.emplace_back(argv[++i]);
         } else if (arg == "--tunnel-udp" && hasValue) {
             options.tunnelUdp = argv[++i];
         } else if (arg == "--tunnel-tcp" && hasValue) {
@@ -85,6 +92,8 @@ int main(int argc, char** argv) {
 
     try {
         ServiceData data(options.dataDirectory);
+        for (const std::string& scenario : options.scenarios)
+            data.applyScenario(scenario, true);
         if (!options.tunnelUdp.empty()) {
             const DemoTunnel tunnel = DemoTunnel::load(options.tunnelUdp, options.tunnelTcp,
                                                        options.tunnelCredentials, options.tunnelServer);

@@ -83,6 +83,24 @@ void ServiceData::replace(const std::string& name, std::string text) {
     m_documents[name] = std::move(text);
 }
 
+void ServiceData::applyScenario(const std::string& name, bool atStart) {
+    const auto directory = m_directory / "scenarios" / name;
+    if (!isPlainName(name) || !std::filesystem::is_directory(directory))
+        throw std::invalid_argument("\"" + name + "\" is not a scenario of the stand-in");
+    std::map<std::string, std::string> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string document = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || !m_documents.contains(document))
+            throw std::runtime_error(entry.path().string() + " names no document of the service");
+        documents[document] = readJsonText(entry.path());
+    }
+    for (auto& [document, text] : documents) {
+        if (atStart)
+            m_initial[document] = text;
+        m_documents[document] = std::move(text);
+    }
+}
+
 std::optional<Reply> ServiceData::page(const std::string& path, const std::string& baseUrl) const {
     std::string name = path.size() > 1 ? path.substr(1) : std::string();
     for (char& c : name) {

@@ -26,8 +26,12 @@ public:
     std::optional<Json> json(const std::string& name, const std::string& baseUrl) const;
     // Throws std::invalid_argument for a name that is not a document.
     void replace(const std::string& name, std::string text);
-    // Every document as read from the directory.
+    // Every document as read from the directory (with the scenarios chosen at start).
     void reset() { m_documents = m_initial; }
+    // Replaces the documents that scenarios/<name>/ holds ("<document>.json" each); with
+    // `atStart`, reset() keeps them too. Throws std::invalid_argument for an unknown scenario and
+    // std::runtime_error for a malformed file.
+    void applyScenario(const std::string& name, bool atStart);
     // The accounts of accounts.json.
     const Json& seedAccounts() const { return m_seedAccounts; }
 

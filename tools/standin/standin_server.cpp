@@ -299,6 +299,12 @@ Reply StandinServer::control(const IncomingRequest& request) {
                            body.contains("raw") ? body["raw"].get<std::string>() : body["content"].dump());
             return done;
         }
+        if (what == "scenario" && method == "POST") {
+            if (!body.is_object() || !body.contains("name") || !body["name"].is_string())
+                throw std::invalid_argument(R"(give {"name": <scenario>})");
+            m_data.applyScenario(body["name"], false);
+            return done;
+        }
         if (what == "otp" && method == "GET") {
             const auto otp = m_accounts.otpFor(request.queryValue("email"));
             return otp ? Reply::json(200, Json{{"otp", *otp}}) : Reply::notFound();

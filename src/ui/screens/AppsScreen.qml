@@ -218,6 +218,10 @@ Rectangle {
                 size: 26
                 color: AppTheme.textSecondary
             }
+            CornerMask {
+                radius: 14
+                ground: AppTheme.secondary
+            }
         }
     }
 
@@ -256,6 +260,10 @@ Rectangle {
                     visible: shot.failed
                     name: "broken_image"
                     color: AppTheme.textSecondary
+                }
+                CornerMask {
+                    radius: slot.radius
+                    ground: AppTheme.secondary
                 }
                 MouseArea {
                     anchors.fill: parent

@@ -167,6 +167,14 @@ Popup {
             width: wrapFlick.box.width
             height: wrapFlick.box.height
             fill: true
+
+            // The wrapped-around box has rounded corners; the card's surface is around it.
+            CornerMask {
+                objectName: "wrapVideoCorners"
+                z: 1
+                radius: 12
+                ground: AppTheme.secondary
+            }
         }
         PopupWrapText {
             id: wrapText

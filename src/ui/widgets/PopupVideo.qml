@@ -61,6 +61,7 @@ Rectangle {
 
     VideoOutput {
         id: output
+        objectName: "videoOutput"
         anchors.fill: parent
         fillMode: video.fill ? VideoOutput.PreserveAspectCrop : VideoOutput.PreserveAspectFit
         visible: video.ready
