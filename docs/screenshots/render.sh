@@ -2,11 +2,13 @@
 # Renders the screens in both themes and both languages into this folder. The notices, the update
 # dialogs, the gallery and the apps tab are rendered against the stand-in of the web service
 # (build/tools/standin/corva-standin, its scenarios), the notices on a virtual display so that
-# their videos play. Usage: docs/screenshots/render.sh [path/to/corvavpn]
+# their videos play. Usage: docs/screenshots/render.sh [path/to/corvavpn [screens|service]]
+# (default: both groups; "service": only what needs the stand-in).
 # Offscreen by default; run under `xvfb-run -a` with QT_QPA_PLATFORM=xcb for OpenGL.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 program="${1:-$here/../../build/src/app/corvavpn}"
+group="${2:-all}"
 standin="$(dirname "$program")/../../tools/standin/corva-standin"
 scenarios="$here/../../tools/standin/data/scenarios"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -52,9 +54,12 @@ control() { # control JSON PATH
   curl -sf -X POST -H 'Content-Type: application/json' --data "$1" "$service/_control/$2" >/dev/null
 }
 
-for screen in splash consent main mine mine-signed-in signin signup reset account account-signed-in profile; do
-  render "$screen" "$screen"
-done
+if [ "$group" != service ]; then
+  for screen in splash consent main mine mine-signed-in signin signup reset account account-signed-in profile; do
+    render "$screen" "$screen"
+  done
+fi
+[ "$group" != screens ] || exit 0
 
 # The apps tab: the built-in list when the service cannot be reached, the service's list, none.
 render apps-builtin apps

@@ -108,7 +108,8 @@ QObject* findNamed(QQuickWindow* window, const QString& name) {
     return nullptr;
 }
 
-// The awaited object is there; a notice dialog with a video once the video plays (or failed).
+// The awaited object is there; a notice dialog with a video once the video shows its first frame
+// (or failed).
 bool isThere(QQuickWindow* window, const QString& name) {
     QObject* found = findNamed(window, name);
     if (!found)
@@ -116,7 +117,12 @@ bool isThere(QQuickWindow* window, const QString& name) {
     if (!found->property("hasVideo").toBool())
         return true;
     QObject* video = findNamed(window, QStringLiteral("popupVideo"));
-    return video && (video->property("playing").toBool() || video->property("failed").toBool());
+    if (video && video->property("failed").toBool())
+        return true;
+    // The output knows the picture's size once the first decoded frame reached it.
+    QObject* output = findNamed(window, QStringLiteral("videoOutput"));
+    return video && video->property("playing").toBool() && output &&
+           output->property("sourceRect").toRectF().width() > 0;
 }
 
 } // namespace
