@@ -1,9 +1,9 @@
 // A notice with a cached video, opened in a window as the start-up work opens it: the time from
 // the request to the dialog's first frame (target: 100 ms), to the video playing (target: 500 ms)
 // and to its first video frame on screen; then, while it plays for a few seconds, the frames that
-// took over 33 ms (count, longest). The first opening loads the media framework; a second one is
-// measured as well. Run under xvfb-run -a with QT_QPA_PLATFORM=xcb (video needs OpenGL).
-// Prints figures; never fails on them.
+// took over 33 ms (count, longest). The first opening loads the media framework; a second one, two
+// seconds after the first closed, is measured as well. Run under xvfb-run -a with QT_QPA_PLATFORM=xcb (video
+// needs OpenGL). Prints figures; never fails on them.
 #include "bench_figure.h"
 #include "frame_clock.h"
 
@@ -35,7 +35,9 @@ namespace {
 constexpr int kPlayMs = 4000;
 
 struct Opening {
+    double createdMs = -1; // the dialog made and opened, before any frame
     double firstFrameMs = -1;
+    double videoMadeMs = -1; // the video element made (after the dialog's first frame)
     double playingMs = -1;
     double videoFrameMs = -1;
     FrameClock::Summary playback;
@@ -48,14 +50,17 @@ Opening openNotice(QQuickWindow& window, QQuickItem& root, const QVariantMap& no
     clock.start();
     // Created and opened within the emission, by the host.
     emit StartupDialogs::instance()->noticeRequested(notice);
+    result.createdMs = clock.nsecsElapsed() / 1e6;
     QQuickItem* video = nullptr;
     QObject* output = nullptr;
     const bool shown = QTest::qWaitFor(
         [&] {
             if (result.firstFrameMs < 0)
-                result.firstFrameMs = frames.firstSwapMs();
+                result.firstFrameMs = frames.firstFrameMs();
             if (!video && (video = findVisualItem(window.contentItem(), QStringLiteral("popupVideo"))))
                 output = video->findChild<QObject*>(QStringLiteral("videoOutput"));
+            if (video && result.videoMadeMs < 0)
+                result.videoMadeMs = clock.nsecsElapsed() / 1e6;
             if (video && result.playingMs < 0 && video->property("playing").toBool())
                 result.playingMs = clock.nsecsElapsed() / 1e6;
             // The output knows the picture's size once the first decoded frame reached it.
@@ -65,7 +70,7 @@ Opening openNotice(QQuickWindow& window, QQuickItem& root, const QVariantMap& no
         },
         10000);
     if (!shown) {
-        std::fprintf(stderr, "The notice's video did not start in time\n");
+        std::printf("The notice's video did not start in time\n");
         return result;
     }
     frames.restart();
@@ -75,15 +80,21 @@ Opening openNotice(QQuickWindow& window, QQuickItem& root, const QVariantMap& no
     QObject* host = root.findChild<QObject*>(QStringLiteral("dialogHost"));
     if (QObject* dialog = host ? host->property("dialog").value<QObject*>() : nullptr)
         QMetaObject::invokeMethod(dialog, "close");
-    if (!QTest::qWaitFor([&] { return host && !host->property("dialog").value<QObject*>(); }, 5000))
+    // Closed, and its items gone.
+    if (!QTest::qWaitFor(
+            [&] {
+                return host && !host->property("dialog").value<QObject*>() &&
+                       !findVisualItem(window.contentItem(), QStringLiteral("popupVideo"));
+            },
+            5000))
         std::fprintf(stderr, "The notice did not close\n");
     return result;
 }
 
 void report(const char* which, const Opening& o) {
-    std::printf("%s: dialog's first frame %.1f ms (target 100), video playing %.1f ms (target 500), "
-                "first video frame %.1f ms\n",
-                which, o.firstFrameMs, o.playingMs, o.videoFrameMs);
+    std::printf("%s: dialog made %.1f ms, its first frame %.1f ms (target 100), video element made "
+                "%.1f ms, video playing %.1f ms (target 500), first video frame %.1f ms\n",
+                which, o.createdMs, o.firstFrameMs, o.videoMadeMs, o.playingMs, o.videoFrameMs);
     std::printf("%s: while playing %d s: %d frames, %d over 33 ms, longest %.1f ms, longest gap %.1f ms\n",
                 which, kPlayMs / 1000, o.playback.frames, o.playback.over33, o.playback.longestMs,
                 o.playback.longestGapMs);
@@ -117,6 +128,8 @@ int main(int argc, char* argv[]) {
     UiSetup::prepareEngine(engine);
     QQuickWindow window;
     window.resize(420, 780);
+    // As in the program, whose window (made in QML) incubates asynchronous loaders between frames.
+    engine.setIncubationController(window.incubationController());
     QQuickItem* root = showInWindow(engine, window,
                                     R"(import QtQuick
            import Corva
@@ -137,6 +150,9 @@ int main(int argc, char* argv[]) {
     };
     const Opening first = openNotice(window, *root, notice);
     report("first notice", first);
+    // The next notice a reader's moment later (a notice right after the closing of another waits
+    // about a second more for the media framework to let go of the first video).
+    QTest::qWait(2000);
     const Opening second = openNotice(window, *root, notice);
     report("second notice", second);
 

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
-// Times a window's frames from the start of each frame (its animations advanced) to its swap, and
-// the gaps between swaps. Meant for the basic render loop (QSG_RENDER_LOOP=basic), where a whole
-// frame runs on the GUI thread, so that a frame's time is what the user waits for.
+// Times a window's frames from the start of each frame (its animations advanced) to the end of its
+// rendering, and the gaps between frames. Meant for the basic render loop (QSG_RENDER_LOOP=basic),
+// where a whole frame runs on the GUI thread, so that a frame's time is what the user waits for.
+// (The end is taken before the swap: QML handlers of frameSwapped run before any other slot, and
+// what they do belongs to the next frame.)
 class FrameClock {
 public:
     struct Summary {
@@ -22,7 +24,7 @@ public:
         m_clock.start();
         m_connections[0] = QObject::connect(&window, &QQuickWindow::afterAnimating,
                                             [this] { m_frameStart = m_clock.nsecsElapsed(); });
-        m_connections[1] = QObject::connect(&window, &QQuickWindow::frameSwapped, [this] { swapped(); });
+        m_connections[1] = QObject::connect(&window, &QQuickWindow::afterRendering, [this] { rendered(); });
     }
     ~FrameClock() {
         for (const auto& connection : m_connections)
@@ -38,12 +40,12 @@ public:
         m_clock.restart();
     }
     int count() const { return m_summary.frames; }
-    // Milliseconds from the start (or restart) to the first swap; -1 before it.
-    double firstSwapMs() const { return m_firstSwapNs < 0 ? -1 : m_firstSwapNs / 1e6; }
+    // Milliseconds from the start (or restart) to the first frame; -1 before it.
+    double firstFrameMs() const { return m_firstSwapNs < 0 ? -1 : m_firstSwapNs / 1e6; }
     Summary summary() const { return m_summary; }
 
 private:
-    void swapped() {
+    void rendered() {
         const qint64 now = m_clock.nsecsElapsed();
         if (m_firstSwapNs < 0)
             m_firstSwapNs = now;

@@ -266,7 +266,8 @@ private slots:
         QVERIFY(dialog->property("height").toReal() <= 608.4);
         QCOMPARE(find("closeButton")->property("onVideo").toBool(), closeOnVideo);
         if (!videoBox.isEmpty()) {
-            QQuickItem* box = find(videoBox);
+            // The video is built once the dialog is on screen.
+            QQuickItem* box = waitFor(videoBox);
             QVERIFY(box);
             // A refused address fails cleanly with the failure text in the video's place.
             QTRY_VERIFY(find("videoFailed") && find("videoFailed")->isVisible());

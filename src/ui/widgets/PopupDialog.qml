@@ -77,12 +77,30 @@ Popup {
         }
     }
 
-    // The video is built only for a notice that has one: the media framework loads on first use.
+    // The video is built only for a notice that has one, and only once the dialog is on screen:
+    // the media framework loads on first use and takes a moment. Black until then.
     component VideoSlot: Loader {
+        id: slot
         property bool fill: false
-        Component.onCompleted: {
-            if (dialog.hasVideo) // qmllint disable unqualified
-                setSource(Qt.resolvedUrl("PopupVideo.qml"), { url: dialog.videoUrl, fill: fill })
+
+        Rectangle {
+            anchors.fill: parent
+            z: -1
+            color: "black"
+            visible: dialog.hasVideo && slot.status !== Loader.Ready // qmllint disable unqualified
+        }
+
+        // A frame is asked for once the window is known, so the load does not wait for another
+        // reason to draw.
+        readonly property QtObject shownIn: Window.window
+        onShownInChanged: if (shownIn && dialog.hasVideo) shownIn.update() // qmllint disable unqualified
+
+        Connections {
+            target: slot.shownIn
+            enabled: dialog.hasVideo && slot.status === Loader.Null // qmllint disable unqualified
+            function onFrameSwapped() {
+                slot.setSource(Qt.resolvedUrl("PopupVideo.qml"), { url: dialog.videoUrl, fill: slot.fill }) // qmllint disable unqualified
+            }
         }
     }
 
@@ -93,7 +111,8 @@ Popup {
         VideoSlot {
             id: videoLoader
             Layout.fillWidth: true
-            Layout.preferredHeight: item ? item.implicitHeight : 0
+            // 16:9 until the video knows its own aspect ratio.
+            Layout.preferredHeight: item ? item.implicitHeight : (dialog.hasVideo ? width * 9 / 16 : 0) // qmllint disable unqualified
             visible: dialog.hasVideo // qmllint disable unqualified
         }
         Flickable {
