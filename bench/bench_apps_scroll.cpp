@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kApps = 200;
 constexpr double kSpeedPxPerS = 1500;
-constexpr int kScrollLimitMs = 120000;
+constexpr int kScrollLimitMs = 90000;
 
 // Every picture has its own address (a query on one of the stand-in's files), so that each is
 // downloaded and decoded on its own.
@@ -93,19 +93,24 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
+    // The lowest position: the end of the content and its bottom margin at the view's bottom (the
+    // content's height is an estimate that grows as rows are built).
+    auto bottom = [&] {
+        return list->property("originY").toDouble() + list->property("contentHeight").toDouble() +
+               list->property("bottomMargin").toDouble() - list->height();
+    };
+    bool reachedEnd = false;
     const auto step = QObject::connect(&window, &QQuickWindow::afterAnimating, list, [&] {
         const qint64 now = clock.elapsed();
-        const double end = list->property("contentHeight").toDouble() + list->property("originY").toDouble() -
-                           list->height();
-        const double y =
-            std::min(end, list->property("contentY").toDouble() + kSpeedPxPerS * (now - last) / 1000);
+        const double y = list->property("contentY").toDouble() + kSpeedPxPerS * (now - last) / 1000;
         last = now;
-        list->setProperty("contentY", y);
+        reachedEnd = y >= bottom();
+        list->setProperty("contentY", std::min(y, bottom()));
         window.update();
     });
     window.update();
-    const bool reachedEnd =
-        QTest::qWaitFor([&] { return list->property("atYEnd").toBool(); }, kScrollLimitMs);
+    if (!QTest::qWaitFor([&] { return reachedEnd; }, kScrollLimitMs))
+        std::printf("The end was not reached within %d s\n", kScrollLimitMs / 1000);
     QObject::disconnect(step);
     const FrameClock::Summary scrolled = frames.summary();
     const double seconds = clock.elapsed() / 1000.0;
@@ -113,10 +118,12 @@ int main(int argc, char* argv[]) {
     std::printf("%d apps, %d screenshots: scrolled %s in %.1f s, %d frames (%.0f per second)\n", kApps,
                 3 * kApps, reachedEnd ? "to the end" : "(not to the end)", seconds, scrolled.frames,
                 scrolled.frames / seconds);
-    std::printf("frames over 33 ms: %d, longest %.1f ms, longest gap between frames %.1f ms\n",
-                scrolled.over33, scrolled.longestMs, scrolled.longestGapMs);
+    std::printf(
+        "frames over 33 ms: %d, longest %.1f ms; gaps between frames over 33 ms: %d, longest %.1f ms\n",
+        scrolled.over33, scrolled.longestMs, scrolled.gapsOver33, scrolled.longestGapMs);
     printFigure("apps tab scroll: frames over 33 ms", scrolled.over33, "frames");
     printFigure("apps tab scroll: longest frame", scrolled.longestMs, "ms");
+    printFigure("apps tab scroll: gaps between frames over 33 ms", scrolled.gapsOver33, "gaps");
     printFigure("apps tab scroll: longest gap between frames", scrolled.longestGapMs, "ms");
     return 0;
 }

@@ -18,6 +18,7 @@ public:
         int over33 = 0;          // frames that took over 33 ms
         double longestMs = 0;    // the longest frame
         double longestGapMs = 0; // the longest time between two frames
+        int gapsOver33 = 0;      // times between two frames over 33 ms
     };
 
     explicit FrameClock(QQuickWindow& window) {
@@ -55,8 +56,11 @@ private:
             m_summary.over33 += ms > 33 ? 1 : 0;
             m_summary.longestMs = std::max(m_summary.longestMs, ms);
         }
-        if (m_lastSwapNs >= 0)
-            m_summary.longestGapMs = std::max(m_summary.longestGapMs, (now - m_lastSwapNs) / 1e6);
+        if (m_lastSwapNs >= 0) {
+            const double gap = (now - m_lastSwapNs) / 1e6;
+            m_summary.longestGapMs = std::max(m_summary.longestGapMs, gap);
+            m_summary.gapsOver33 += gap > 33 ? 1 : 0;
+        }
         m_lastSwapNs = now;
         m_frameStart = -1;
     }
