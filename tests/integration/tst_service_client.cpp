@@ -346,6 +346,7 @@ private slots:
         };
         QCoro::waitFor(PopupService::showIfNeeded(present));
         QCOMPARE(shown.size(), 3);
+        QCOMPARE(DeviceService::tjmCode().size(), 6);
         QVERIFY(shown.at(0).displayContent().contains(DeviceService::tjmCode()));
         QVERIFY(!shown.at(0).displayContent().contains("#ffffff"));
         QCOMPARE(Pref::popupShown().value("2_1"), QDate::currentDate().toString(Qt::ISODate));

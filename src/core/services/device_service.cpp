@@ -66,5 +66,6 @@ QCoro::Task<QString> DeviceService::ensureTjmCode() {
         if (!id.isEmpty())
             s_tjmCode = _codeFrom(id);
     }
-    co_return s_tjmCode;
+    // A copy: QCoro moves from a returned lvalue, which would empty the process-wide code.
+    co_return QString(s_tjmCode);
 }
