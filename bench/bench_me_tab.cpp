@@ -9,6 +9,7 @@
 #include "ui_setup.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,25 +19,61 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 
 namespace {
 
-// Milliseconds from `action` to the next frame the window presents.
+// Milliseconds from `action` to the end of the first frame that shows its result. With the
+// threaded render loop a frame already on its way when `action` runs is swapped after it too:
+// only a frame whose synchronisation with the scene began after `action` counts.
 double timeToFrame(QQuickWindow& window, const std::function<void()>& action) {
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    std::atomic<int> syncs = 0;
+    std::atomic<int> syncsBefore = std::numeric_limits<int>::max();
+    std::atomic<qint64> shownAtNs = -1;
     QElapsedTimer clock;
+    const auto counting = QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window, [&] { ++syncs; }, Qt::DirectConnection);
+    const auto swapping = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            if (syncs > syncsBefore && shownAtNs < 0)
+                shownAtNs = clock.nsecsElapsed();
+        },
+        Qt::DirectConnection);
     clock.start();
     action();
-    if (!QTest::qWaitFor([&] { return swapped; }, 10000))
-        return -1;
-    const double ms = clock.nsecsElapsed() / 1e6;
-    QObject::disconnect(connection);
-    return ms;
+    syncsBefore = syncs.load();
+    window.update();
+    const bool shown = QTest::qWaitFor([&] { return shownAtNs >= 0; }, 10000);
+    QObject::disconnect(counting);
+    QObject::disconnect(swapping);
+    return shown ? shownAtNs / 1e6 : -1;
+}
+
+// Whether the window shows the chat page inside `view`: the page is dark text on white, so both
+// must be there. The window's scene as the next frame draws it, web contents included.
+bool pageShown(QQuickWindow& window, QQuickItem* view) {
+    const QImage image = window.grabWindow();
+    const qreal dpr = image.devicePixelRatio();
+    const QRect area = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()))
+                           .toRect()
+                           .intersected(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()));
+    bool light = false;
+    bool dark = false;
+    for (int y = area.top(); y < area.bottom() && !(light && dark); y += 2) {
+        for (int x = area.left(); x < area.right(); x += 2) {
+            const int grey = qGray(image.pixel(QPoint(int(x * dpr), int(y * dpr))));
+            light = light || grey > 240;
+            dark = dark || grey < 60;
+        }
+    }
+    return light && dark;
 }
 
 } // namespace
@@ -100,10 +137,18 @@ int main(int argc, char* argv[]) {
         screen = pushed.value<QQuickItem*>();
     });
     std::printf("customer service, open to first frame: %.1f ms (target 150 ms)\n", firstFrame);
-    if (!QTest::qWaitFor([&] { return screen->property("progress").toInt() == 100; }, 20000))
+    // Painted: the page's pixels are in the window (a frame after the load completes may still
+    // show the empty view). Each check draws the scene once more; the last one tells the time.
+    QQuickItem* view = nullptr;
+    const bool painted = QTest::qWaitFor(
+        [&] {
+            view = view ? view : screen->property("webView").value<QQuickItem*>();
+            return view && view->width() > 0 && pageShown(window, view);
+        },
+        20000);
+    if (!painted)
         return 1;
-    const double loadedAt = sinceOpen.nsecsElapsed() / 1e6;
-    const double painted = loadedAt + timeToFrame(window, [&] { window.update(); });
-    std::printf("customer service, open to chat page painted: %.1f ms (target 1000 ms)\n", painted);
+    std::printf("customer service, open to chat page painted: %.1f ms (target 1000 ms)\n",
+                sinceOpen.nsecsElapsed() / 1e6);
     return 0;
 }
