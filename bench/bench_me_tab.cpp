@@ -118,7 +118,7 @@ int main(int argc, char* argv[]) {
     QVariant main;
     QMetaObject::invokeMethod(navigator, "push", Q_RETURN_ARG(QVariant, main),
                               Q_ARG(QVariant, QStringLiteral("MainScreen")), Q_ARG(QVariant, QVariantMap()));
-    QTest::qWait(1500); // the home tab, the catalogue and the fonts settle
+    QTest::qWait(3000); // the home tab, the catalogue and the fonts settle; what is built ahead is ready
     auto* mainScreen = main.value<QQuickItem*>();
     QObject* controller = mainScreen->property("controller").value<QObject*>();
     const double meTab =
@@ -137,13 +137,15 @@ int main(int argc, char* argv[]) {
         screen = pushed.value<QQuickItem*>();
     });
     std::printf("customer service, open to first frame: %.1f ms (target 150 ms)\n", firstFrame);
-    // Painted: the page's pixels are in the window (a frame after the load completes may still
-    // show the empty view). Each check draws the scene once more; the last one tells the time.
+    // Painted: the page has loaded and its pixels are in the window (a frame after the load
+    // completes may still show the empty view). Each check draws the scene once more; the last
+    // one tells the time.
     QQuickItem* view = nullptr;
     const bool painted = QTest::qWaitFor(
         [&] {
             view = view ? view : screen->property("webView").value<QQuickItem*>();
-            return view && view->width() > 0 && pageShown(window, view);
+            return view && view->width() > 0 && screen->property("progress").toInt() == 100 &&
+                   pageShown(window, view);
         },
         20000);
     if (!painted)

@@ -61,6 +61,24 @@ Item {
             compare(screen.controller.visitedTabs, [0, 2])
         }
 
+        // Once the window is idle the me tab is built and drawn out of sight; opening it then
+        // shows that screen, whole and taking input. No other tab is built before it is opened.
+        function test_me_tab_is_built_ahead_out_of_sight() {
+            screen = Navigator.replaceAll("MainScreen", { buildAheadDelay: 10 })
+            const me = findChild(screen, "tab3")
+            tryVerify(() => me.item !== null && !me.visible, 5000, "built, drawn, then hidden")
+            compare(screen.tabItem(3), null, "not opened yet")
+            compare(findChild(screen, "tab1").item, null)
+            compare(findChild(screen, "tab2").item, null)
+            const built = me.item
+            tapTab(3)
+            compare(screen.tabItem(3), built, "the screen built ahead")
+            verify(built.visible)
+            compare(me.opacity, 1)
+            verify(me.enabled)
+            verify(me.z >= findChild(screen, "tab0").z)
+        }
+
         function test_bar_items_show_the_selection() {
             tapTab(3)
             for (let i = 0; i < 4; ++i) {

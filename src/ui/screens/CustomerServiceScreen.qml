@@ -93,6 +93,8 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         visible: !screen.loadError
+        // The web engine takes a while to start: the title bar and the progress bar come first.
+        asynchronous: true
         source: "customer/ChatWebView.qml"
         // Without an address (screenshots): the chat page of the settings.
         onLoaded: item.url = screen.url !== "" ? screen.url : settings.customerServiceUrl

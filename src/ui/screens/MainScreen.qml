@@ -5,6 +5,10 @@ import Corva
 // The four tabs above the bottom bar. A tab is built when first opened and then kept; a switch
 // between light and dark builds the whole frame, tabs included, anew. A back action on any tab
 // but the first shows the first tab instead of leaving.
+//
+// The me tab holds nothing that loads or asks the service, but it is the largest to build and to
+// draw for the first time: once the window has been idle for a moment it is built in the
+// background and drawn once out of sight, so that its first opening only has to show it.
 Rectangle {
     id: screen
 
@@ -21,9 +25,15 @@ Rectangle {
         { file: "AppsScreen.qml", label: "nav_apps", icon: "grid_view", selectedIcon: "apps" },
         { file: "MineScreen.qml", label: "nav_mine", icon: "person", selectedIcon: "account_circle" },
     ]
-    // The screen of tab `i` in the current frame; null while the tab is not built.
+    // Tabs built ahead of their first opening (see above), from `buildAheadDelay` ms after the
+    // first frame on.
+    readonly property var aheadTabs: [3]
+    property int buildAheadDelay: 1000
+    property bool _buildAhead: false
+
+    // The screen of tab `i` in the current frame; null while the tab has not been opened.
     function tabItem(i) {
-        return frame.item ? frame.item.tabItem(i) : null
+        return frame.item && visitedTabs.indexOf(i) >= 0 ? frame.item.tabItem(i) : null
     }
 
     // Answers true when the back action was used up here.
@@ -53,7 +63,14 @@ Rectangle {
             firstFrame.enabled = false
             if (screen.controller)
                 screen.controller.afterFirstFrame()
+            buildAheadTimer.start()
         }
+    }
+
+    Timer {
+        id: buildAheadTimer
+        interval: screen.buildAheadDelay
+        onTriggered: screen._buildAhead = true
     }
 
     Connections {
@@ -74,8 +91,8 @@ Rectangle {
         id: frameComponent
 
         ColumnLayout {
-            function tabItem(i) {
-                const loader = tabLoaders.itemAt(i)
+            function tabItem(i: int): Item {
+                const loader = tabLoaders.itemAt(i) as Loader
                 return loader ? loader.item : null
             }
 
@@ -90,11 +107,33 @@ Rectangle {
                     model: screen.tabs.length // qmllint disable unqualified
 
                     Loader {
-                        objectName: "tab" + index // qmllint disable unqualified
+                        id: tab
+                        required property int index
+                        readonly property bool visited: screen.visitedTabs.indexOf(index) >= 0 // qmllint disable unqualified
+                        readonly property bool ahead: screen._buildAhead && screen.aheadTabs.indexOf(index) >= 0 // qmllint disable unqualified
+                        // Built ahead and not yet drawn: drawn in the next frames beneath the
+                        // shown tab, almost transparent and without input, then hidden.
+                        readonly property bool warming: ahead && !visited && status === Loader.Ready
+                                                        && framesDrawn < 2
+                        property int framesDrawn: 0
+
+                        objectName: "tab" + index
                         anchors.fill: parent
-                        active: screen.visitedTabs.indexOf(index) >= 0 // qmllint disable unqualified
-                        visible: index === screen.currentIndex // qmllint disable unqualified
+                        active: visited || ahead
+                        // Opening a tab that is still being built finishes it at once.
+                        asynchronous: !visited
+                        visible: index === screen.currentIndex || warming // qmllint disable unqualified
+                        z: warming ? -1 : 0
+                        opacity: warming ? 0.01 : 1
+                        enabled: !warming
                         source: screen.tabs[index].file // qmllint disable unqualified
+
+                        Connections {
+                            target: tab.warming ? tab.Window.window : null
+                            function onFrameSwapped() {
+                                tab.framesDrawn += 1
+                            }
+                        }
                     }
                 }
             }
