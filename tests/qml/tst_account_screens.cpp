@@ -12,6 +12,7 @@
 #include "url_opener.h"
 #include "visual_tree.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -189,6 +190,41 @@ private slots:
         QCOMPARE(text("userIdRow", "value"), QString("42"));
         QTRY_VERIFY(text("deviceRow", "value").contains(" - ") && text("deviceRow", "value") != " - ");
         QVERIFY(shown("profileButton"));
+    }
+
+    // The account card's picture comes through the image file cache: fetched over the web once
+    // and kept on disk; a picture that fails, or an address of any other kind (a local file
+    // here, which a plain image element would show), leaves the placeholder.
+    void avatarThroughTheFileCache_data() {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("served") << "/media/logo.png" << true;
+        QTest::newRow("missing") << "/media/no-such-picture.png" << false;
+        QTest::newRow("local file") << QUrl::fromLocalFile(qEnvironmentVariable("CORVA_SOURCE_DIR") +
+                                                           "/assets/images/logo.png")
+                                           .toString()
+                                    << false;
+    }
+    void avatarThroughTheFileCache() {
+        QFETCH(QString, image);
+        QFETCH(bool, shown);
+        QDir cache(m_store.path() + "/app_images");
+        for (const QString& file : cache.entryList(QDir::Files))
+            QVERIFY(cache.remove(file));
+        signIn("Ann", image.startsWith('/') ? m_service.baseUrl() + image : image);
+        push("AccountScreen");
+        QQuickItem* avatar = item("avatar");
+        QVERIFY(avatar);
+        QObject* picture = avatar->findChild<QObject*>("avatarPicture");
+        QVERIFY(picture);
+        const auto settled = [&] {
+            const int status = picture->property("status").toInt();
+            return status == 1 /* Ready */ || status == 3 /* Error */;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+        QCOMPARE(avatar->property("showsPicture").toBool(), shown);
+        QCOMPARE(cache.entryList(QDir::Files).size(), shown ? 1 : 0);
+        QCOMPARE(m_service.requests("/media/logo.png").size(), size_t(shown ? 1 : 0));
     }
 
     void signOutFromTheMineScreen() {

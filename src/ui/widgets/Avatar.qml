@@ -1,8 +1,9 @@
 import QtQuick
 import Corva
 
-// A round user picture: the picture at `source` clipped to a disc, or the placeholder (a user
-// glyph on a disc) while there is none, while it loads and when it fails.
+// A round user picture: the picture at `source` (through the image file cache, so it is fetched
+// once and kept across runs) clipped to a disc, or the placeholder (a user glyph on a disc) while
+// there is none, while it loads and when it fails.
 Item {
     id: avatar
 
@@ -31,24 +32,24 @@ Item {
         }
     }
 
-    Image {
+    CachedImage {
         id: picture
         objectName: "avatarPicture"
         anchors.fill: parent
-        source: avatar.source
+        url: avatar.source
         sourceSize.width: avatar.size * 2
         sourceSize.height: avatar.size * 2
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        cache: true
         visible: false
     }
 
-    // The picture cut to a disc by a canvas clip, which the software renderer draws too.
+    // The picture cut to a disc by a canvas clip, which the software renderer draws too. The
+    // canvas holds its own copy of the picture, loaded by address once the item has it: it paints
+    // again when that copy is in.
     Canvas {
         id: disc
         anchors.fill: parent
         visible: avatar.showsPicture
+        onImageLoaded: requestPaint()
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
