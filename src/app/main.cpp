@@ -209,9 +209,20 @@ int main(int argc, char* argv[]) {
         }
         finishAfterFirstFrame(window);
         if (desktopSession) {
-            desktop = std::make_unique<DesktopIntegration>(window);
-            QObject::connect(&instance, &SingleInstance::activationRequested, desktop.get(),
-                             &DesktopIntegration::showWindow);
+            // The tray, its menu (the widget style) and the desktop notifications wait for the
+            // window's first frame; a window that starts hidden gets them at once.
+            auto integrate = [&desktop, &instance, window] {
+                if (desktop)
+                    return;
+                desktop = std::make_unique<DesktopIntegration>(window);
+                QObject::connect(&instance, &SingleInstance::activationRequested, desktop.get(),
+                                 &DesktopIntegration::showWindow);
+            };
+            if (window->isVisible())
+                QObject::connect(window, &QQuickWindow::frameSwapped, window, integrate,
+                                 Qt::QueuedConnection);
+            else
+                integrate();
         }
     };
     QObject::connect(&frame, &QQmlComponent::statusChanged, &app, start);
