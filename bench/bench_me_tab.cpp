@@ -9,8 +9,9 @@
 #include "ui_setup.h"
 
 #include <QElapsedTimer>
-#include <QImage>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -124,6 +125,11 @@ int main(int argc, char* argv[]) {
     const double meTab =
         timeToFrame(window, [&] { QMetaObject::invokeMethod(controller, "changeTab", Q_ARG(int, 3)); });
     std::printf("me tab, tap to first frame: %.1f ms (target 50 ms)\n", meTab);
+
+    // What the main screen builds ahead must leave the web engine for the customer-service screen.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const bool webEngineEarly = maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+    std::printf("web engine loaded before customer service opens: %s\n", webEngineEarly ? "yes" : "no");
 
     QQuickItem* screen = nullptr;
     QElapsedTimer sinceOpen;

@@ -126,12 +126,12 @@ QCoro::Task<int> run(int runs) {
 
     std::printf("runs: %zu program, %zu minimal window (medians)\n", appSamples.size(), windowSamples.size());
     std::printf(
-        "spawn to first frame:   program %6.1f ms   minimal window %6.1f ms   ratio %.2f (target <= 1.5)\n",
+        "spawn to first frame:   program %6.1f ms   minimal window %6.1f ms   ratio %.2f (target <= 1.15)\n",
         appSpawn, windowSpawn, appSpawn / windowSpawn);
     std::printf("main() to first frame:  program %6.1f ms   minimal window %6.1f ms   ratio %.2f\n", appMain,
                 windowMain, appMain / windowMain);
     std::printf(
-        "peak memory:            program %6.1f MB   minimal window %6.1f MB   ratio %.2f (target <= 2)\n",
+        "peak memory:            program %6.1f MB   minimal window %6.1f MB   ratio %.2f (target <= 1.8)\n",
         appRss, windowRss, appRss / windowRss);
     printFigure("start-up: spawn to first frame", appSpawn, "ms");
     printFigure("start-up: spawn to first frame, ratio to minimal window", appSpawn / windowSpawn, "x");

@@ -67,6 +67,14 @@ Rectangle {
         }
     }
 
+    // The customer-service screen's own file (its title bar and controls, not the web view) is
+    // compiled ahead with the me tab, from which it opens.
+    property Component _customerService: null
+    on_BuildAheadChanged: {
+        if (_buildAhead && !_customerService)
+            _customerService = Qt.createComponent("CustomerServiceScreen.qml", Component.Asynchronous)
+    }
+
     Timer {
         id: buildAheadTimer
         interval: screen.buildAheadDelay
