@@ -7,12 +7,12 @@
 #include "helpers/registry.h"
 #include "helpers/translations.h"
 #include "qml_window.h"
+#include "services/file_cache.h"
 #include "standin_fixture.h"
 #include "ui_setup.h"
 #include "url_opener.h"
 #include "visual_tree.h"
 
-#include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -208,10 +208,8 @@ private slots:
     void avatarThroughTheFileCache() {
         QFETCH(QString, image);
         QFETCH(bool, shown);
-        QDir cache(m_store.path() + "/app_images");
-        for (const QString& file : cache.entryList(QDir::Files))
-            QVERIFY(cache.remove(file));
-        signIn("Ann", image.startsWith('/') ? m_service.baseUrl() + image : image);
+        const QString url = image.startsWith('/') ? m_service.baseUrl() + image : image;
+        signIn("Ann", url);
         push("AccountScreen");
         QQuickItem* avatar = item("avatar");
         QVERIFY(avatar);
@@ -223,7 +221,7 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
         QCOMPARE(avatar->property("showsPicture").toBool(), shown);
-        QCOMPARE(cache.entryList(QDir::Files).size(), shown ? 1 : 0);
+        QCOMPARE(FileCache::appImages().cachedFile(url).has_value(), shown);
         QCOMPARE(m_service.requests("/media/logo.png").size(), size_t(shown ? 1 : 0));
     }
 
