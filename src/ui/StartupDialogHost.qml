@@ -42,21 +42,30 @@ Item {
         }
     }
 
-    ConfirmDialog {
-        id: leftoverDialog
-        objectName: "killSwitchLeftoverDialog"
-        title: qsTr("kill_switch")
-        message: qsTr("kill_switch_leftover")
-        yesText: qsTr("kill_switch_remove")
-        noText: qsTr("kill_switch_keep")
-        destructive: false
-        onConfirmed: DesktopSettings.removeKillSwitchLeftover()
-    }
+    // Made only when there is a leftover to offer, so that the window's first frame does not wait
+    // for the controls the dialog is built from.
+    property QtObject _leftoverDialog: null
 
     Connections {
         target: DesktopSettings
         function onKillSwitchLeftoverFound() {
-            leftoverDialog.open()
+            if (!host._leftoverDialog) {
+                const component = Qt.createComponent("widgets/ConfirmDialog.qml")
+                if (component.status !== Component.Ready) {
+                    console.warn(component.errorString())
+                    return
+                }
+                host._leftoverDialog = component.createObject(host, {
+                    objectName: "killSwitchLeftoverDialog",
+                    title: qsTr("kill_switch"),
+                    message: qsTr("kill_switch_leftover"),
+                    yesText: qsTr("kill_switch_remove"),
+                    noText: qsTr("kill_switch_keep"),
+                    destructive: false
+                })
+                host._leftoverDialog.confirmed.connect(() => DesktopSettings.removeKillSwitchLeftover())
+            }
+            host._leftoverDialog.open()
         }
     }
 }
