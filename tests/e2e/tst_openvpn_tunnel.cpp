@@ -1,7 +1,7 @@
 // MacVpnBackend against a real OpenVPN server (tests/e2e/testnet.sh): OpenVPN runs through sudo
 // in the client namespace, installed first into a temporary root.
+#include "backend_recorder.h"
 #include "helpers/config.h"
-#include "helpers/my_dialogs.h"
 #include "helpers/translations.h"
 #include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
@@ -93,23 +93,13 @@ private:
     QString m_sudoersFile;
     QString m_username;
     QString m_password;
-    QStringList m_stages;
-    QList<VpnStatusData> m_statuses;
-    QStringList m_notices;
-
-    std::unique_ptr<MacVpnBackend> newBackend() {
-        m_stages.clear();
-        m_statuses.clear();
-        m_notices.clear();
-        return std::make_unique<MacVpnBackend>([this](const QString& stage) { m_stages << stage; },
-                                               [this](const VpnStatusData& status) { m_statuses << status; });
-    }
+    BackendRecorder m_seen;
 
     static QString profile(const char* variable) { return readText(testnet(variable)); }
     static QString diagLog() { return readText(VpnDiagLog::path()); }
 
     bool stopFinished() const {
-        return !m_stages.isEmpty() && m_stages.last() == VpnStage::disconnected &&
+        return !m_seen.stages.isEmpty() && m_seen.stages.last() == VpnStage::disconnected &&
                diagLog().trimmed().endsWith(QLatin1String("after: port_stillUp=false"));
     }
 
@@ -206,8 +196,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("tmp"))));
         qputenv("TMPDIR", m_root.filePath(QStringLiteral("tmp")).toUtf8());
         OpenvpnPlatform::install(std::make_unique<LinuxOpenvpnPlatform>());
-        QObject::connect(MyDialogs::instance(), &MyDialogs::notice, this,
-                         [this](const QString&, const QString& message) { m_notices << message; });
+        m_seen.listenToNotices();
     }
 
     void cleanup() {
@@ -219,10 +208,10 @@ private slots:
 
     void firstConnectInstallsTheRootCopy() {
         QVERIFY(!QFile::exists(m_installDir + QStringLiteral("/openvpn")));
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
-        QCOMPARE(m_notices, QStringList{kInstalled});
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::connected), 20000);
+        QCOMPARE(m_seen.notices, QStringList{kInstalled});
 
         const QString copy = m_installDir + QStringLiteral("/openvpn");
         QCOMPARE(readText(m_sudoersFile), QStringLiteral("root ALL=(root) NOPASSWD: %1\n").arg(copy));
@@ -254,9 +243,9 @@ private slots:
         QCOMPARE(runCommand(QStringLiteral("/usr/sbin/visudo"), {QStringLiteral("-cf"), m_sudoersFile}), 0);
 
         disconnectAndCheck(*backend);
-        m_notices.clear();
+        m_seen.notices.clear();
         QVERIFY(QCoro::waitFor(MacVpnBackend::isPasswordlessEnabled()));
-        QVERIFY(m_notices.isEmpty());
+        QVERIFY(m_seen.notices.isEmpty());
     }
 
     void tunnelCarriesTraffic_data() {
@@ -270,20 +259,20 @@ private slots:
     void tunnelCarriesTraffic() {
         QFETCH(QByteArray, profileVariable);
         QFETCH(QByteArray, gatewayVariable);
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile(profileVariable.constData()), login(m_username, m_password));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
-        QCOMPARE(m_stages.first(), VpnStage::connecting);
-        QVERIFY(m_stages.contains(VpnStage::authenticating));
-        QCOMPARE(m_stages.last(), VpnStage::connected);
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::connected), 20000);
+        QCOMPARE(m_seen.stages.first(), VpnStage::connecting);
+        QVERIFY(m_seen.stages.contains(VpnStage::authenticating));
+        QCOMPARE(m_seen.stages.last(), VpnStage::connected);
         QCOMPARE(openvpnProcesses().size(), 1);
-        QVERIFY(m_notices.isEmpty());
+        QVERIFY(m_seen.notices.isEmpty());
 
         QCOMPARE(pingGateway(gatewayVariable.constData()), 0);
         // Byte counts arrive once a second; the duration counts from CONNECTED.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !m_statuses.isEmpty() && m_statuses.last().duration >= QLatin1String("00:00:02"), 6000);
-        const VpnStatusData latest = m_statuses.last();
+            !m_seen.statuses.isEmpty() && m_seen.statuses.last().duration >= QLatin1String("00:00:02"), 6000);
+        const VpnStatusData latest = m_seen.statuses.last();
         QVERIFY(latest.duration <= QLatin1String("00:00:05"));
         QVERIFY2(latest.byteIn.toLongLong() > 0 && latest.byteOut.toLongLong() > 0,
                  qPrintable(latest.byteIn + QLatin1Char('/') + latest.byteOut));
@@ -307,23 +296,23 @@ private slots:
     void serverRefuses() {
         QFETCH(QByteArray, profileVariable);
         QFETCH(bool, rightPassword);
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile(profileVariable.constData()),
                          login(m_username, rightPassword ? m_password : QStringLiteral("wrong")));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::denied), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::denied), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 10000);
-        QVERIFY(!m_stages.contains(VpnStage::connected));
-        QVERIFY(m_stages.indexOf(VpnStage::denied) < m_stages.lastIndexOf(VpnStage::disconnected));
+        QVERIFY(!m_seen.stages.contains(VpnStage::connected));
+        QVERIFY(m_seen.stages.indexOf(VpnStage::denied) < m_seen.stages.lastIndexOf(VpnStage::disconnected));
         QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
     }
 
     void silentServerKeepsTryingUntilDisconnect() {
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), login(m_username, m_password));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::waitConnection), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::waitConnection), 10000);
         QTest::qWait(2000);
-        QVERIFY(!m_stages.contains(VpnStage::connected));
-        QVERIFY(m_stages.last() != VpnStage::disconnected);
+        QVERIFY(!m_seen.stages.contains(VpnStage::connected));
+        QVERIFY(m_seen.stages.last() != VpnStage::disconnected);
         QCOMPARE(openvpnProcesses().size(), 1);
         disconnectAndCheck(*backend);
     }
@@ -341,36 +330,37 @@ private slots:
     }
     void tunnelComesBackAfterARestart() {
         QFETCH(bool, serverStopsAndStarts);
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_RESTARTABLE"), login(m_username, m_password));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::connected), 20000);
         QCOMPARE(pingGateway("CORVA_TESTNET_RESTARTABLE_GATEWAY"), 0);
-        m_stages.clear();
+        m_seen.stages.clear();
 
-        m_notices.clear();
+        m_seen.notices.clear();
         QCOMPARE(tunnelCtl(serverStopsAndStarts ? QStringLiteral("restart-server")
                                                 : QStringLiteral("restart-client")),
                  0);
         // The client notices a vanished server after its ping-restart time (10 s).
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::reconnect), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::reconnect), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            m_stages.indexOf(VpnStage::connected) > m_stages.indexOf(VpnStage::reconnect), 20000);
-        QCOMPARE(m_stages.last(), VpnStage::connected);
+            m_seen.stages.indexOf(VpnStage::connected) > m_seen.stages.indexOf(VpnStage::reconnect), 20000);
+        QCOMPARE(m_seen.stages.last(), VpnStage::connected);
         QCOMPARE(pingGateway("CORVA_TESTNET_RESTARTABLE_GATEWAY"), 0);
-        QVERIFY(m_notices.isEmpty());
+        QVERIFY(m_seen.notices.isEmpty());
         QCOMPARE(openvpnProcesses().size(), 1);
         disconnectAndCheck(*backend);
     }
 
     void untrustedServerIsGivenUp() {
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         QElapsedTimer clock;
         clock.start();
         backend->connect(profile("CORVA_TESTNET_PROFILE_FOREIGN_CA"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 35000);
         QVERIFY(clock.elapsed() < 35000);
-        QVERIFY(!m_stages.contains(VpnStage::connected));
-        QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_failure_certificate"))});
+        QVERIFY(!m_seen.stages.contains(VpnStage::connected));
+        QCOMPARE(m_seen.notices,
+                 QStringList{AppTranslations::text(QStringLiteral("vpn_failure_certificate"))});
         QCOMPARE(backend->failure(), QStringLiteral("certificate"));
         QVERIFY(diagLog().contains(QLatin1String("certificate, 3 attempts in a row")));
         QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
@@ -378,12 +368,12 @@ private slots:
 
     void silentServerIsGivenUpAtTheTimeLimit() {
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("4"));
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_SILENT"), login(m_username, m_password));
         QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 15000);
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("30"));
-        QVERIFY(!m_stages.contains(VpnStage::connected));
-        QCOMPARE(m_notices.size(), 1);
+        QVERIFY(!m_seen.stages.contains(VpnStage::connected));
+        QCOMPARE(m_seen.notices.size(), 1);
         QVERIFY(diagLog().contains(QLatin1String("not connected after 4 s")));
         QVERIFY(!backend->failure().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
@@ -396,14 +386,14 @@ private slots:
     }
     void secondConnectSupersedesFirst() {
         QFETCH(bool, firstAttached);
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         const QString udp = profile("CORVA_TESTNET_PROFILE_UDP");
         const qsizetype logStart = diagLog().size();
         backend->connect(udp, login(m_username, m_password));
         if (firstAttached)
-            QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::connected), 20000);
         backend->connect(udp, login(m_username, m_password));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.count(VpnStage::connected) == (firstAttached ? 2 : 1), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.count(VpnStage::connected) == (firstAttached ? 2 : 1), 20000);
         QTest::qWait(1000); // a late first tunnel would show up now
         QCOMPARE(openvpnProcesses().size(), 1);
 
@@ -430,15 +420,15 @@ private slots:
     }
     void disconnectDuringConnect() {
         QFETCH(bool, afterLaunch);
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
         if (afterLaunch)
             QTRY_VERIFY_WITH_TIMEOUT(!openvpnProcesses().isEmpty(), 10000);
         backend->disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(stopFinished(), 10000);
         QTest::qWait(1500); // the superseded connect's own steps end within this
-        QVERIFY(!m_stages.contains(VpnStage::connected));
-        QCOMPARE(m_stages.last(), VpnStage::disconnected);
+        QVERIFY(!m_seen.stages.contains(VpnStage::connected));
+        QCOMPARE(m_seen.stages.last(), VpnStage::disconnected);
         QTRY_VERIFY_WITH_TIMEOUT(openvpnProcesses().isEmpty(), 5000);
     }
 
@@ -460,22 +450,22 @@ private slots:
             readText(stale + QStringLiteral("/openvpn.log")).contains(QLatin1String("Need hold release")),
             10000);
 
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::connected), 20000);
         QVERIFY(!openvpnProcesses().contains(int(stalePid)));
         QCOMPARE(openvpnProcesses().size(), 1);
         disconnectAndCheck(*backend);
     }
 
     void refusedProfileStartsNothing() {
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_UDP") +
                              QStringLiteral("\nca /etc/ssl/certs/ca-certificates.crt\n"),
                          login(m_username, m_password));
-        QTRY_COMPARE_WITH_TIMEOUT(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
+        QTRY_COMPARE_WITH_TIMEOUT(m_seen.stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
                                   5000);
-        QCOMPARE(m_notices, QStringList{QStringLiteral("服务器配置包含不安全的指令，已拒绝连接")});
+        QCOMPARE(m_seen.notices, QStringList{QStringLiteral("服务器配置包含不安全的指令，已拒绝连接")});
         QVERIFY(diagLog().contains(QLatin1String("[connect] profile refused: ca (local file)")));
         QVERIFY(openvpnProcesses().isEmpty());
     }
@@ -514,7 +504,7 @@ private slots:
         Config::set(Setting::OpenvpnInstallDir, installDir);
         Config::set(Setting::SudoersFile, sudoers);
         OpenvpnPlatform::install(std::make_unique<RenamedUserPlatform>(userName));
-        m_notices.clear();
+        m_seen.notices.clear();
 
         const bool result = QCoro::waitFor(MacVpnBackend::enablePasswordless());
 
@@ -525,7 +515,7 @@ private slots:
         QVERIFY(QDir::setCurrent(m_root.path()));
 
         QCOMPARE(result, installed);
-        QCOMPARE(m_notices, QStringList{installed ? kInstalled : kInstallFailed});
+        QCOMPARE(m_seen.notices, QStringList{installed ? kInstalled : kInstallFailed});
         QCOMPARE(QFile::exists(sudoers), installed);
         QVERIFY(!QFile::exists(sudoers + QStringLiteral(".tmp")));
         QVERIFY(!QFile::exists(place.filePath(QStringLiteral("pwned"))));
@@ -541,13 +531,13 @@ private slots:
         const QString atRulePath = m_installDir + QStringLiteral("/openvpn");
         QVERIFY(QFile::remove(atRulePath));
         QVERIFY(QFile::rename(real, atRulePath));
-        m_notices.clear();
+        m_seen.notices.clear();
         QVERIFY(!QCoro::waitFor(MacVpnBackend::isPasswordlessEnabled()));
 
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.contains(VpnStage::connected), 20000);
-        QCOMPARE(m_notices, QStringList{kInstalled});
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.contains(VpnStage::connected), 20000);
+        QCOMPARE(m_seen.notices, QStringList{kInstalled});
         QVERIFY(QFile::exists(real));
         QCOMPARE(readBytes(atRulePath), readBytes(Config::value(Setting::OpenvpnLauncher)));
         QVERIFY(diagLog().contains(QLatin1String("older installation without launcher found")));
@@ -688,11 +678,11 @@ private slots:
         QByteArray heard;
         QTRY_VERIFY_WITH_TIMEOUT((heard += squatter.readAllStandardOutput()).startsWith("listening\n"), 5000);
 
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(profile("CORVA_TESTNET_PROFILE_UDP"), login(m_username, m_password));
-        QTRY_COMPARE_WITH_TIMEOUT(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
+        QTRY_COMPARE_WITH_TIMEOUT(m_seen.stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}),
                                   15000);
-        QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_port_taken"))});
+        QCOMPARE(m_seen.notices, QStringList{AppTranslations::text(QStringLiteral("vpn_port_taken"))});
         QVERIFY(diagLog().contains(
             QStringLiteral("management port 15768 held by uid %1, not root").arg(kNobody)));
         QTest::qWait(1000); // anything sent late would arrive now
@@ -715,10 +705,10 @@ private slots:
 
     void missingSourceExplainsItself() {
         Config::set(Setting::OpenvpnSource, m_root.filePath(QStringLiteral("nowhere/openvpn")));
-        m_notices.clear();
+        m_seen.notices.clear();
         QVERIFY(!QCoro::waitFor(MacVpnBackend::enablePasswordless()));
         Config::set(Setting::OpenvpnSource, QStringLiteral("/usr/sbin/openvpn"));
-        QCOMPARE(m_notices, QStringList{QStringLiteral("内置 openvpn 不可用，无法启用免密连接")});
+        QCOMPARE(m_seen.notices, QStringList{QStringLiteral("内置 openvpn 不可用，无法启用免密连接")});
     }
 };
 

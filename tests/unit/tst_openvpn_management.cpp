@@ -1,8 +1,9 @@
 // The receive path and the stop of MacVpnBackend against a fake OpenVPN management server. The
 // test runs in private network and PID namespaces (it re-executes itself under `unshare`), so
 // 127.0.0.1:15768 is its own and the detached sudo children it causes are reaped with it.
+#include "backend_recorder.h"
+#include "fake_management_server.h"
 #include "helpers/config.h"
-#include "helpers/my_dialogs.h"
 #include "helpers/translations.h"
 #include "linux/linux_openvpn_platform.h"
 #include "services/vpn/mac_vpn_backend.h"
@@ -11,11 +12,8 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,71 +49,6 @@ bool bringLoopbackUp() {
     return up;
 }
 
-// Plays OpenVPN's side of the management dialogue. Like OpenVPN it treats "signal SIGTERM" as the
-// end: after the hold release it closes every connection and stops listening; before it (the
-// stale-process check of a new connect), it only closes that connection.
-class FakeManagementServer : public QObject {
-    Q_OBJECT
-public:
-    QStringList received;
-    bool released = false;
-
-    bool start() {
-        received.clear();
-        released = false;
-        connect(&m_server, &QTcpServer::newConnection, this, &FakeManagementServer::accept,
-                Qt::UniqueConnection);
-        return m_server.listen(QHostAddress::LocalHost, 15768);
-    }
-    bool listening() const { return m_server.isListening(); }
-    void stop() {
-        m_server.close();
-        for (QTcpSocket* socket : std::as_const(m_connections))
-            socket->abort();
-        m_connections.clear();
-    }
-    void send(const QByteArray& bytes) {
-        if (m_attached) {
-            m_attached->write(bytes);
-            m_attached->flush();
-        }
-    }
-    void closeAttached() {
-        if (m_attached)
-            m_attached->close();
-    }
-
-private:
-    void accept() {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            m_connections << socket;
-            socket->write(">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info\r\n"
-                          ">HOLD:Waiting for hold release:0\r\n");
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-        }
-    }
-    void read(QTcpSocket* socket) {
-        while (socket->canReadLine()) {
-            const QString line = QString::fromUtf8(socket->readLine()).chopped(1);
-            received << line;
-            if (line == QLatin1String("hold release")) {
-                released = true;
-                m_attached = socket;
-            } else if (line == QLatin1String("signal SIGTERM")) {
-                if (released)
-                    stop();
-                else
-                    socket->close();
-                return;
-            }
-        }
-    }
-
-    QTcpServer m_server;
-    QList<QTcpSocket*> m_connections;
-    QPointer<QTcpSocket> m_attached;
-};
-
 QString lastDiagLine() {
     QFile log(VpnDiagLog::path());
     if (!log.open(QIODevice::ReadOnly))
@@ -137,21 +70,11 @@ class TestOpenvpnManagement : public QObject {
 private:
     QTemporaryDir m_root;
     FakeManagementServer m_server;
-    QStringList m_stages;
-    QList<VpnStatusData> m_statuses;
-    QStringList m_notices;
-
-    std::unique_ptr<MacVpnBackend> newBackend() {
-        m_stages.clear();
-        m_statuses.clear();
-        m_notices.clear();
-        return std::make_unique<MacVpnBackend>([this](const QString& stage) { m_stages << stage; },
-                                               [this](const VpnStatusData& status) { m_statuses << status; });
-    }
+    BackendRecorder m_seen;
 
     // Waits until the backend stopped: the last stage "disconnected" and its stop logged.
     bool stopped() const {
-        return !m_stages.isEmpty() && m_stages.last() == VpnStage::disconnected &&
+        return !m_seen.stages.isEmpty() && m_seen.stages.last() == VpnStage::disconnected &&
                lastDiagLine().contains(QLatin1String("after: port_stillUp="));
     }
 
@@ -179,8 +102,7 @@ private slots:
         qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
         qunsetenv("XDG_STATE_HOME");
         qputenv("TMPDIR", m_root.path().toUtf8());
-        QObject::connect(MyDialogs::instance(), &MyDialogs::notice, this,
-                         [this](const QString&, const QString& message) { m_notices << message; });
+        m_seen.listenToNotices();
     }
 
     void cleanup() { m_server.stop(); }
@@ -240,7 +162,7 @@ private slots:
         QFETCH(QStringList, statuses);
 
         QVERIFY(m_server.start());
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         QCOMPARE(m_server.received.mid(m_server.received.indexOf(QLatin1String("state on")), 4),
@@ -257,9 +179,9 @@ private slots:
             }
         }
         const QStringList expected = QStringList{VpnStage::connecting} + stages;
-        QTRY_COMPARE_WITH_TIMEOUT(m_stages, expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_seen.stages, expected, 5000);
         QStringList seen;
-        for (const VpnStatusData& status : std::as_const(m_statuses))
+        for (const VpnStatusData& status : std::as_const(m_seen.statuses))
             seen << status.duration + QLatin1Char(' ') + status.byteIn + QLatin1Char(' ') + status.byteOut;
         QCOMPARE(seen, statuses);
 
@@ -299,7 +221,7 @@ private slots:
         QFETCH(QString, passwordLine);
 
         QVERIFY(m_server.start());
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(QStringLiteral("client\n"), login(username, password));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         m_server.send(">PASSWORD:Need 'Auth' username/password\n");
@@ -315,7 +237,7 @@ private slots:
 
     void everyLaterHoldIsReleasedOnce() {
         QVERIFY(m_server.start());
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         const auto releases = [this] { return m_server.received.count(QStringLiteral("hold release")); };
@@ -335,8 +257,8 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(releases(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(releases(), 4, 3000);
-        QCOMPARE(m_stages.count(VpnStage::reconnect), 2);
-        QVERIFY(m_notices.isEmpty());
+        QCOMPARE(m_seen.stages.count(VpnStage::reconnect), 2);
+        QVERIFY(m_seen.notices.isEmpty());
 
         backend->disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
@@ -383,14 +305,14 @@ private slots:
         QFETCH(QString, failure);
 
         QVERIFY(m_server.start());
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         for (int i = 0; i < attempts; ++i)
             m_server.send(attempt);
         if (noticeKey.isEmpty()) {
             QTest::qWait(500);
-            QVERIFY(m_notices.isEmpty());
+            QVERIFY(m_seen.notices.isEmpty());
             QVERIFY(m_server.listening());
             QVERIFY(backend->failure().isEmpty());
             backend->disconnect();
@@ -398,17 +320,17 @@ private slots:
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
-        QCOMPARE(m_notices, QStringList{AppTranslations::text(noticeKey)});
+        QCOMPARE(m_seen.notices, QStringList{AppTranslations::text(noticeKey)});
         QCOMPARE(backend->failure(), failure);
         QVERIFY(!m_server.listening());
-        QVERIFY(!m_stages.contains(VpnStage::connected));
+        QVERIFY(!m_seen.stages.contains(VpnStage::connected));
         QVERIFY(readDiag().contains(QStringLiteral(": %1, 3 attempts in a row").arg(failure)));
     }
 
     void connectTimeLimitEndsAConnectThatNeverArrives() {
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("2"));
         QVERIFY(m_server.start());
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         QElapsedTimer clock;
         clock.start();
         backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
@@ -417,44 +339,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), 8000);
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("30"));
         QVERIFY(clock.elapsed() >= 2000);
-        QCOMPARE(m_notices, QStringList{AppTranslations::text(QStringLiteral("vpn_failure_no_answer"))});
+        QCOMPARE(m_seen.notices, QStringList{AppTranslations::text(QStringLiteral("vpn_failure_no_answer"))});
         QCOMPARE(backend->failure(), QStringLiteral("no_answer"));
         QVERIFY(readDiag().contains(QLatin1String("no_answer, not connected after 2 s")));
 
         // Once connected, the limit is over.
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("1"));
         QVERIFY(m_server.start());
-        backend = newBackend();
+        backend = m_seen.newBackend();
         backend->connect(QStringLiteral("client\n"), login(QStringLiteral("alice"), QStringLiteral("pw")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server.released, 10000);
         m_server.send(">STATE:1,CONNECTED,SUCCESS,,,,,\n");
         QTest::qWait(1800);
         Config::set(Setting::ConnectTimeLimit, QStringLiteral("30"));
-        QVERIFY(m_notices.isEmpty());
-        QCOMPARE(m_stages.last(), VpnStage::connected);
+        QVERIFY(m_seen.notices.isEmpty());
+        QCOMPARE(m_seen.stages.last(), VpnStage::connected);
         QVERIFY(m_server.received.contains(QStringLiteral("log off")));
         backend->disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
     }
 
     void disconnectWhileNothingRuns() {
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         QElapsedTimer clock;
         clock.start();
         backend->disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
         QVERIFY2(clock.elapsed() >= 850, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(m_stages, QStringList{VpnStage::disconnected});
+        QCOMPARE(m_seen.stages, QStringList{VpnStage::disconnected});
         QVERIFY(lastDiagLine().endsWith(
             QLatin1String("[disconnect] persistent=false; fresh-sent; after: port_stillUp=false")));
     }
 
     void attachGivesUpWhenNothingListens() {
-        auto backend = newBackend();
+        auto backend = m_seen.newBackend();
         backend->connect(QStringLiteral("client\n"), {});
-        QTRY_VERIFY_WITH_TIMEOUT(m_stages.size() == 2, 20000);
-        QCOMPARE(m_stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}));
-        QCOMPARE(m_notices, QStringList{QStringLiteral("无法连接 VPN 管理接口，请重试")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_seen.stages.size() == 2, 20000);
+        QCOMPARE(m_seen.stages, (QStringList{VpnStage::connecting, VpnStage::disconnected}));
+        QCOMPARE(m_seen.notices, QStringList{QStringLiteral("无法连接 VPN 管理接口，请重试")});
         QVERIFY2(lastDiagLine().endsWith(
                      QStringLiteral("[connect] management attach FAILED (openvpn 未在端口监听)")),
                  qPrintable(lastDiagLine()));
