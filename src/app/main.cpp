@@ -7,6 +7,7 @@
 #include "helpers/config.h"
 #include "helpers/pref.h"
 #include "helpers/program_log.h"
+#include "helpers/registry.h"
 #include "helpers/single_instance.h"
 #include "helpers/translations.h"
 #include "platform.h"
@@ -21,6 +22,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -134,6 +136,9 @@ int main(int argc, char* argv[]) {
     // A QApplication: the tray's menu is a widget.
     QApplication app(argc, argv);
     setApplicationNames();
+    // The screens' controllers are deleted after the window and the engine below, and before the
+    // application object.
+    const auto deleteControllers = qScopeGuard([] { Registry::reset(); });
 
     QCommandLineParser parser;
     addOptions(parser);

@@ -1,6 +1,7 @@
 #include "psiphon_console_client.h"
 
 #include "helpers/json_read.h"
+#include "helpers/signal_wait.h"
 
 #include <QCoroProcess>
 #include <QDebug>
@@ -85,12 +86,13 @@ QCoro::Task<> PsiphonConsoleClient::stop(std::chrono::milliseconds grace) {
         _sendState(QStringLiteral("disconnecting"));
     }
     m_process.terminate();
-    const bool ended = co_await qCoro(m_process).waitForFinished(grace);
-    if (!self || ended || !isRunning())
+    // The process object goes with this client (at the latest with the program): the wait ends then.
+    const SignalWaitEnd end = co_await waitForSignal(&m_process, &QProcess::finished, grace);
+    if (end != SignalWaitEnd::timedOut || !self || !isRunning())
         co_return;
     qWarning() << "Psiphon client did not stop within" << grace.count() << "ms; killing it";
     m_process.kill();
-    co_await qCoro(m_process).waitForFinished(kKillWait);
+    co_await waitForSignal(&m_process, &QProcess::finished, kKillWait);
 }
 
 void PsiphonConsoleClient::_readNotices() {

@@ -2,25 +2,11 @@
 
 #include "controllers/home_controller.h"
 #include "controllers/main_controller.h"
+#include "helpers/program_end.h"
 
-#include <QCoroTimer>
 #include <QPointer>
-#include <QTimer>
 
 namespace LocationChoice {
-
-namespace {
-
-// A pause that never ends early: coarse timers may fire up to 5 % before their time.
-QCoro::Task<> pause(std::chrono::milliseconds duration) {
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    timer.start(duration);
-    co_await timer;
-}
-
-} // namespace
 
 QCoro::Task<> selectServer(HomeController* home, MainController* main, Vpn vpn) {
     QPointer<HomeController> controller(home);
@@ -30,8 +16,7 @@ QCoro::Task<> selectServer(HomeController* home, MainController* main, Vpn vpn) 
     if (main)
         main->changeTab(0);
     if (controller->vpnState() == VpnStage::connected) {
-        co_await pause(connectedToggleDelay);
-        if (!controller)
+        if (!co_await pauseFor(connectedToggleDelay) || !controller)
             co_return;
     }
     controller->connectToVpn(vpn);
@@ -46,8 +31,7 @@ QCoro::Task<> selectPsiphonRegion(HomeController* home, MainController* main, QS
         main->changeTab(0);
     if (controller->vpnState() != VpnStage::disconnected) {
         controller->disConnect();
-        co_await pause(regionSwitchPause);
-        if (!controller)
+        if (!co_await pauseFor(regionSwitchPause) || !controller)
             co_return;
     }
     controller->connectToVpn(controller->vpn());

@@ -7,13 +7,13 @@
 #include "helpers/log_redaction.h"
 #include "helpers/my_dialogs.h"
 #include "helpers/pref.h"
+#include "helpers/signal_wait.h"
 #include "models/psiphon_config.h"
 #include "services/http_client.h"
 #include "services/server_catalogue_decoder.h"
 #include "services/usage_reports.h"
 #include "services/vpn/vpn_backend.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -81,7 +81,8 @@ void APIs::setLoading(bool loading) {
 QCoro::Task<> APIs::loadServers() {
     QPointer<APIs> self(this);
     if (m_serversInFlight) {
-        co_await qCoro(this, &APIs::serversLoadFinished);
+        // Ends also when this holder goes before the load does.
+        co_await waitForSignal(this, &APIs::serversLoadFinished);
         co_return;
     }
     m_serversInFlight = true;

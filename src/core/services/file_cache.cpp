@@ -1,16 +1,17 @@
 #include "file_cache.h"
 
 #include "helpers/config.h"
+#include "helpers/signal_wait.h"
 #include "services/http_client.h"
 
-#include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <chrono>
@@ -70,7 +71,7 @@ std::optional<QString> FileCache::cachedFile(const QString& url) {
 
 QCoro::Task<> FileCache::download(QString url) {
     if (QPointer<Transfer> running = m_inFlight.value(url)) {
-        co_await qCoro(running.data(), &Transfer::finished);
+        co_await waitForSignal(running.data(), &Transfer::finished);
         co_return;
     }
     auto* transfer = new Transfer();
@@ -98,15 +99,23 @@ QCoro::Task<> FileCache::_download(QString url) {
     const QString target = _cacheDir() + QLatin1Char('/') + _fileName(url);
     const QString partial = target + QStringLiteral(".part");
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        HttpClient::manager()->get(QNetworkRequest(QUrl(url))), [](QNetworkReply* r) {
-            r->disconnect();
-            r->abort();
-            r->deleteLater();
-        });
+    QNetworkReply* rawReply = HttpClient::manager()->get(QNetworkRequest(QUrl(url)));
+    // The manager deletes its replies when it goes (at exit): then there is nothing left to end.
+    const QPointer<QNetworkReply> reply(rawReply);
+    const auto release = qScopeGuard([reply] {
+        if (reply) {
+            reply->disconnect();
+            reply->abort();
+            reply->deleteLater();
+        }
+    });
     // The response must begin within 20 s; the body that follows has no limit.
-    if (!reply->isFinished() && !co_await qCoro(reply.get()).waitForReadyRead(20s) && !reply->isFinished())
-        co_return;
+    if (!rawReply->isFinished()) {
+        const SignalWaitEnd end =
+            co_await waitForAnySignal(rawReply, 20s, &QNetworkReply::readyRead, &QNetworkReply::finished);
+        if (end == SignalWaitEnd::senderGone || (end == SignalWaitEnd::timedOut && !rawReply->isFinished()))
+            co_return;
+    }
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return;
     if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxFileBytes)
@@ -117,7 +126,7 @@ QCoro::Task<> FileCache::_download(QString url) {
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         co_return;
     bool writeFailed = false;
-    auto drain = [file, raw = reply.get(), &writeFailed] {
+    auto drain = [file, raw = rawReply, &writeFailed] {
         const QByteArray chunk = raw->readAll();
         if (writeFailed || chunk.isEmpty())
             return;
@@ -128,10 +137,14 @@ QCoro::Task<> FileCache::_download(QString url) {
             writeFailed = true;
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
+    QObject::connect(rawReply, &QNetworkReply::readyRead, rawReply, drain);
     drain();
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished();
+    if (!rawReply->isFinished() &&
+        co_await waitForSignal(rawReply, &QNetworkReply::finished) == SignalWaitEnd::senderGone) {
+        file->close();
+        QFile::remove(partial);
+        co_return;
+    }
     drain();
     file->close();
     reply->disconnect();

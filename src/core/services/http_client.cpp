@@ -1,17 +1,16 @@
 #include "http_client.h"
 
 #include "helpers/config.h"
+#include "helpers/signal_wait.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QDebug>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-
-#include <memory>
+#include <QScopeGuard>
 
 void HttpResponse::logFailedStatus() const {
     qInfo().noquote() << "Request failed with status: " + QString::number(status);
@@ -90,9 +89,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     }
     }
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(rawReply, [](QNetworkReply* r) {
-        r->disconnect();
-        r->deleteLater();
+    // The manager deletes its replies when it goes (at exit): then there is nothing left to release.
+    const QPointer<QNetworkReply> reply(rawReply);
+    const auto release = qScopeGuard([reply] {
+        if (reply) {
+            reply->disconnect();
+            reply->deleteLater();
+        }
     });
     HttpResponse response;
     bool tooLarge = false;
@@ -104,13 +107,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                          }
                      });
 
-    const bool finished =
-        co_await qCoro(rawReply).waitForFinished(request.timeLimit.value_or(std::chrono::milliseconds(-1)));
-    if (!finished) {
-        rawReply->abort();
-        response.timedOut = true;
-        response.error = QStringLiteral("the request timed out after %1 ms").arg(request.timeLimit->count());
-        co_return response;
+    if (!rawReply->isFinished()) {
+        const SignalWaitEnd end =
+            co_await waitForSignal(rawReply, &QNetworkReply::finished, request.timeLimit);
+        if (end == SignalWaitEnd::senderGone) {
+            response.error = QStringLiteral("the request ended with the program");
+            co_return response;
+        }
+        if (end == SignalWaitEnd::timedOut) {
+            rawReply->abort();
+            response.timedOut = true;
+            response.error =
+                QStringLiteral("the request timed out after %1 ms").arg(request.timeLimit->count());
+            co_return response;
+        }
     }
     if (tooLarge) {
         response.error = QStringLiteral("the reply is larger than %1 bytes").arg(request.maxReplyBytes);

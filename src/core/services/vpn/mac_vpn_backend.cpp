@@ -2,6 +2,7 @@
 
 #include "helpers/config.h"
 #include "helpers/my_dialogs.h"
+#include "helpers/program_end.h"
 #include "kill_switch.h"
 #include "openvpn_install_script.h"
 #include "openvpn_launcher_layout.h"
@@ -266,8 +267,8 @@ QCoro::Task<> MacVpnBackend::_terminateStale() {
     if (!socket)
         co_return;
     OpenvpnManagementPort::sendSigterm(*socket);
-    co_await QCoro::sleepFor(700ms);
-    socket->close();
+    if (co_await pauseFor(700ms))
+        socket->close();
 }
 
 bool MacVpnBackend::_launchSudo(const QString& executable, const QStringList& arguments) {
@@ -297,10 +298,13 @@ QCoro::Task<> MacVpnBackend::_stopVpn() {
             message += QStringLiteral("persistent-err=%1; ").arg(persistent->errorString());
         _release(persistent);
     }
-    co_await QCoro::sleepFor(300ms);
+    // The stop outlives this backend, but not the program.
+    if (!co_await pauseFor(300ms))
+        co_return;
     co_await _sigtermFresh();
     message += QStringLiteral("fresh-sent; ");
-    co_await QCoro::sleepFor(600ms);
+    if (!co_await pauseFor(600ms))
+        co_return;
     const bool stillUp = (co_await OpenvpnManagementPort::open(1s)) != nullptr;
     message += QStringLiteral("after: port_stillUp=%1")
                    .arg(stillUp ? QStringLiteral("true") : QStringLiteral("false"));
@@ -322,8 +326,8 @@ QCoro::Task<> MacVpnBackend::_sigtermFresh() {
     if (!socket)
         co_return;
     OpenvpnManagementPort::sendSigterm(*socket);
-    co_await QCoro::sleepFor(200ms);
-    socket->close();
+    if (co_await pauseFor(200ms))
+        socket->close();
 }
 
 void MacVpnBackend::_copyLauncherLines() {

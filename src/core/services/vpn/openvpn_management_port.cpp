@@ -1,5 +1,7 @@
 #include "openvpn_management_port.h"
 
+#include "helpers/program_end.h"
+
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -31,10 +33,14 @@ public:
         m_failed = QObject::connect(m_socket, &QAbstractSocket::errorOccurred, m_socket, resumeOnce,
                                     Qt::QueuedConnection);
         QTimer::singleShot(m_timeout, m_socket, resumeOnce);
+        // The wait of a stop that outlives its backend ends with the program at the latest.
+        if (QObject* end = programEnd())
+            m_programEnd = QObject::connect(end, &QObject::destroyed, m_socket, resumeOnce);
     }
     void await_resume() const noexcept {
         QObject::disconnect(m_connected);
         QObject::disconnect(m_failed);
+        QObject::disconnect(m_programEnd);
     }
 
 private:
@@ -47,6 +53,7 @@ private:
     std::chrono::milliseconds m_timeout;
     QMetaObject::Connection m_connected;
     QMetaObject::Connection m_failed;
+    QMetaObject::Connection m_programEnd;
 };
 
 } // namespace
