@@ -58,7 +58,9 @@ class TestHomeScreen : public QObject {
 
     // Until the catalogue, the settings and the China-mode configuration have come.
     void waitForLoads() {
-        QTRY_VERIFY_WITH_TIMEOUT(apis() && !apis()->isLoading() && Pref::box()->contains("psiphonConfigJson"),
+        // isLoading alone falls when the first of the loads ends, maybe before the catalogue.
+        QTRY_VERIFY_WITH_TIMEOUT(apis() && !apis()->isLoading() && apis()->serversLoadedAt() &&
+                                     Pref::box()->contains("psiphonConfigJson"),
                                  10000);
     }
 
