@@ -3,12 +3,10 @@
 // window: the frames that took over 33 ms (count, longest) and the longest gap between frames.
 // Run under xvfb-run -a with QT_QPA_PLATFORM=xcb. Prints figures; never fails on them.
 #include "bench_figure.h"
+#include "bench_service.h"
 #include "frame_clock.h"
 
-#include "helpers/config.h"
-#include "helpers/pref.h"
 #include "qml_window.h"
-#include "standin_fixture.h"
 #include "ui_setup.h"
 
 #include <QElapsedTimer>
@@ -16,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -57,16 +54,10 @@ int main(int argc, char* argv[]) {
     // Every frame on this thread, so that a frame's cost is what the user waits for.
     qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
-    QTemporaryDir store;
-    Config::set(Setting::DataDirectory, store.path());
-    if (!Pref::initializeStore(store.path()))
+    BenchService bench;
+    if (!bench.start())
         return 1;
-    StandIn service;
-    if (!service.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(service.errorString()));
-        return 1;
-    }
-    service.useAsService();
+    StandIn& service = bench.standIn();
     if (!service.setData(QStringLiteral("recommend-apps"), manyApps()))
         return 1;
 

@@ -5,13 +5,11 @@
 // 33 ms). A frame is timed from the change until the window has been drawn. Prints figures; never
 // fails on them.
 #include "bench_figure.h"
+#include "bench_service.h"
 
-#include "helpers/config.h"
-#include "helpers/pref.h"
 #include "helpers/registry.h"
 #include "models/location_rows.h"
 #include "services/api_services.h"
-#include "standin_fixture.h"
 #include "ui_setup.h"
 
 #include <QElapsedTimer>
@@ -20,7 +18,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -96,16 +93,10 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir data;
-    Config::set(Setting::DataDirectory, data.path());
-    if (!Pref::initializeStore(data.path()))
+    BenchService bench;
+    if (!bench.start())
         return 1;
-    StandIn standIn;
-    if (!standIn.start()) {
-        std::fprintf(stderr, "stand-in: %s\n", qPrintable(standIn.errorString()));
-        return 1;
-    }
-    standIn.useAsService();
+    StandIn& standIn = bench.standIn();
     if (!standIn.setData(QStringLiteral("servers"), catalogue()))
         return 1;
 

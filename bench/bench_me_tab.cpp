@@ -3,9 +3,7 @@
 // service to the screen's first frame (target: 150 ms) and to the stand-in's chat page painted
 // (target: 1 s). Run under xvfb-run -a with QT_QPA_PLATFORM=xcb (the web view needs a display).
 // Prints figures; never fails on them.
-#include "helpers/config.h"
-#include "helpers/pref.h"
-#include "standin_fixture.h"
+#include "bench_service.h"
 #include "ui_setup.h"
 
 #include <QElapsedTimer>
@@ -16,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -82,16 +79,10 @@ bool pageShown(QQuickWindow& window, QQuickItem* view) {
 int main(int argc, char* argv[]) {
     UiSetup::prepareWebViews();
     QGuiApplication app(argc, argv);
-    QTemporaryDir store;
-    Config::set(Setting::DataDirectory, store.path());
-    if (!Pref::initializeStore(store.path()))
+    BenchService bench;
+    if (!bench.start())
         return 1;
-    StandIn service;
-    if (!service.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(service.errorString()));
-        return 1;
-    }
-    service.useAsService();
+    StandIn& service = bench.standIn();
     UiSetup::prepareApplication();
     QQmlEngine engine;
     UiSetup::prepareEngine(engine);

@@ -5,13 +5,11 @@
 // seconds after the first closed, is measured as well. Run under xvfb-run -a with QT_QPA_PLATFORM=xcb (video
 // needs OpenGL). Prints figures; never fails on them.
 #include "bench_figure.h"
+#include "bench_service.h"
 #include "frame_clock.h"
 
-#include "helpers/config.h"
-#include "helpers/pref.h"
 #include "qml_window.h"
 #include "services/file_cache.h"
-#include "standin_fixture.h"
 #include "startup_dialogs.h"
 #include "ui_setup.h"
 #include "visual_tree.h"
@@ -22,7 +20,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -106,16 +103,10 @@ int main(int argc, char* argv[]) {
     // Every frame on this thread, so that a frame's cost is what the user waits for.
     qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
-    QTemporaryDir store;
-    Config::set(Setting::DataDirectory, store.path());
-    if (!Pref::initializeStore(store.path()))
+    BenchService bench;
+    if (!bench.start())
         return 1;
-    StandIn service;
-    if (!service.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(service.errorString()));
-        return 1;
-    }
-    service.useAsService();
+    StandIn& service = bench.standIn();
     const QString url = service.baseUrl() + QStringLiteral("/media/notice-wide.mp4");
     QCoro::waitFor(FileCache::popupVideos().download(url));
     if (!FileCache::popupVideos().cachedFile(url)) {
