@@ -168,3 +168,18 @@ std::vector<KillSwitchAddress> killSwitchAddressesOf(const std::vector<KillSwitc
     }
     return allowed;
 }
+
+int applyTunnelDns(const std::string& device, const std::vector<std::string>& environment) {
+    if (!isInterfaceName(device)) {
+        launcherSay("DNS: the tunnel's interface name is not usable; the system's DNS is left as it is");
+        return 1;
+    }
+    const TunnelDnsOptions options = tunnelDnsOptionsOf(environment);
+    for (const std::string& why : options.ignored)
+        launcherSay("DNS: ignored a pushed option: " + why);
+    if (options.servers.empty()) {
+        launcherSay("DNS: the server pushed no DNS server; the system's DNS is left as it is");
+        return 0;
+    }
+    return applyTunnelDnsOptions(device, options);
+}

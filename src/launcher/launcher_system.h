@@ -7,6 +7,7 @@
 // launcher_system_macos.cpp.
 
 #include "kill_switch_rules.h"
+#include "tunnel_dns_options.h"
 
 #include <initializer_list>
 #include <optional>
@@ -33,6 +34,9 @@ int runSystemProgram(const std::string& program, const std::vector<std::string>&
 // The up script: applies the DNS options in `environment` for `device`. Returns the exit code
 // for OpenVPN: 0 also when nothing was pushed or the system has no place for them.
 int applyTunnelDns(const std::string& device, const std::vector<std::string>& environment);
+// The system's own step of applyTunnelDns: points name resolution for `device` at the servers
+// (at least one) and domains of `options`.
+int applyTunnelDnsOptions(const std::string& device, const TunnelDnsOptions& options);
 
 // The system's resolver setting before OpenVPN starts, to put back after it ends: the content
 // of /etc/resolv.conf (Linux); nothing on macOS, where the helper's own entry is removed.

@@ -18,18 +18,7 @@ std::string anchor() {
 
 } // namespace
 
-int applyTunnelDns(const std::string& device, const std::vector<std::string>& environment) {
-    if (!isInterfaceName(device)) {
-        launcherSay("DNS: the tunnel's interface name is not usable; the system's DNS is left as it is");
-        return 1;
-    }
-    const TunnelDnsOptions options = tunnelDnsOptionsOf(environment);
-    for (const std::string& why : options.ignored)
-        launcherSay("DNS: ignored a pushed option: " + why);
-    if (options.servers.empty()) {
-        launcherSay("DNS: the server pushed no DNS server; the system's DNS is left as it is");
-        return 0;
-    }
+int applyTunnelDnsOptions(const std::string& device, const TunnelDnsOptions& options) {
     std::string script = "d.init\nd.add ServerAddresses *";
     for (const std::string& server : options.servers)
         script += " " + server;
