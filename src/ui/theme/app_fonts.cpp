@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QSet>
 
 namespace {
@@ -18,6 +19,16 @@ QString loadIconFont() {
     return families.first();
 }
 
+// A font kept uncompressed in the resources is registered over the program's own copy of it;
+// addApplicationFont would copy the whole file onto the heap.
+int addResourceFont(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(path);
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+}
+
 // Registers the Montserrat faces of `weights` that are not registered yet; the first call also
 // makes Montserrat the application font.
 void registerFaces(std::initializer_list<const char*> weights) {
@@ -29,7 +40,7 @@ void registerFaces(std::initializer_list<const char*> weights) {
             continue;
         registered.insert(name);
         const QString path = QStringLiteral(":/fonts/%1/Montserrat_%1.ttf").arg(name);
-        if (QFontDatabase::addApplicationFont(path) < 0)
+        if (addResourceFont(path) < 0)
             qWarning().noquote() << "Cannot load the font" << path;
     }
     if (!first)
