@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -288,10 +289,13 @@ private slots:
         Registry::find<AuthController>()->setTickInterval(40ms);
         QCOMPARE(text("sendCodeLabel"), QString("Send code"));
         type("emailField", "demo@corvavpn.example");
+        // Every text the label takes, since a short tick can pass between two polls.
+        QSignalSpy labelTexts(item("sendCodeLabel"), SIGNAL(textChanged(QString)));
         tap("sendCodeButton");
-        QTRY_COMPARE_WITH_TIMEOUT(text("sendCodeLabel"), QString("60s"), 10000);
-        QTRY_COMPARE(text("sendCodeLabel"), QString("59s"));
+        QTRY_VERIFY_WITH_TIMEOUT(labelTexts.size() >= 2, 10000);
         tap("sendCodeButton"); // no second code while counting
+        QCOMPARE(labelTexts.at(0).at(0).toString(), QString("60s"));
+        QCOMPARE(labelTexts.at(1).at(0).toString(), QString("59s"));
         QTRY_COMPARE_WITH_TIMEOUT(text("sendCodeLabel"), QString("Send code"), 10000);
         QCOMPARE(m_service.requests("forget-password-get-otp").size(), size_t(1));
     }
