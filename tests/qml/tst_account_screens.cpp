@@ -7,6 +7,7 @@
 #include "helpers/registry.h"
 #include "helpers/translations.h"
 #include "qml_window.h"
+#include "screen_test_session.h"
 #include "services/file_cache.h"
 #include "standin_fixture.h"
 #include "ui_setup.h"
@@ -28,13 +29,9 @@ Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 
 using namespace std::chrono_literals;
 
-class TestAccountScreens : public QObject {
+class TestAccountScreens : public ScreenTestSession {
     Q_OBJECT
 
-    QTemporaryDir m_store;
-    StandIn m_service;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_host = nullptr;
     QList<QUrl> m_opened;
 
@@ -106,15 +103,7 @@ class TestAccountScreens : public QObject {
 
 private slots:
     void initTestCase() {
-        Config::set(Setting::DataDirectory, m_store.path());
-        QVERIFY(Pref::initializeStore(m_store.path()));
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.useAsService();
-        UiSetup::prepareApplication();
-        m_engine = std::make_unique<QQmlEngine>();
-        UiSetup::prepareEngine(*m_engine);
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(420, 1200);
+        QVERIFY(startSession({420, 1200}));
         m_host = showInWindow(*m_engine, *m_window, R"(
             import QtQuick
             import QtQuick.Templates as T

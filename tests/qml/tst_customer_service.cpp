@@ -5,6 +5,7 @@
 #include "helpers/pref.h"
 #include "helpers/registry.h"
 #include "qml_window.h"
+#include "screen_test_session.h"
 #include "standin_fixture.h"
 #include "ui_setup.h"
 #include "url_opener.h"
@@ -24,13 +25,9 @@
 
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 
-class TestCustomerService : public QObject {
+class TestCustomerService : public ScreenTestSession {
     Q_OBJECT
 
-    QTemporaryDir m_store;
-    StandIn m_service;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_host = nullptr;
     QList<QUrl> m_opened;
 
@@ -75,15 +72,7 @@ class TestCustomerService : public QObject {
 
 private slots:
     void initTestCase() {
-        Config::set(Setting::DataDirectory, m_store.path());
-        QVERIFY(Pref::initializeStore(m_store.path()));
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.useAsService();
-        UiSetup::prepareApplication();
-        m_engine = std::make_unique<QQmlEngine>();
-        UiSetup::prepareEngine(*m_engine);
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(420, 780);
+        QVERIFY(startSession({420, 780}));
         m_host = showInWindow(*m_engine, *m_window, R"(
             import QtQuick
             import QtQuick.Templates as T

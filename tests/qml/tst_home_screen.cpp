@@ -6,6 +6,7 @@
 #include "helpers/translations.h"
 #include "home_view_model.h"
 #include "qml_window.h"
+#include "screen_test_session.h"
 #include "services/api_services.h"
 #include "standin_fixture.h"
 #include "ui_setup.h"
@@ -27,15 +28,11 @@
 Q_IMPORT_QML_PLUGIN(CorvaPlugin)
 
 // The connect tab in a real window, against the stand-in of the web service and a real store.
-class TestHomeScreen : public QObject {
+class TestHomeScreen : public ScreenTestSession {
     Q_OBJECT
 
     static constexpr const char* kRoute = "HomeTest#1";
 
-    QTemporaryDir m_store;
-    StandIn m_service;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_screen = nullptr;
 
     static QQuickItem* find(QQuickItem* root, const QString& name) { return findVisualItem(root, name); }
@@ -75,15 +72,7 @@ class TestHomeScreen : public QObject {
 
 private slots:
     void initTestCase() {
-        Config::set(Setting::DataDirectory, m_store.path());
-        QVERIFY(Pref::initializeStore(m_store.path()));
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.useAsService();
-        UiSetup::prepareApplication();
-        m_engine = std::make_unique<QQmlEngine>();
-        UiSetup::prepareEngine(*m_engine);
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(420, 1100);
+        QVERIFY(startSession({420, 1100}));
         m_window->show();
     }
 
